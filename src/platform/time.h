@@ -1,0 +1,31 @@
+#pragma once
+// Frame time. Game time advances by the frame delta; headless runs use a
+// fixed delta so a run is a pure function of its inputs.
+
+#include <cstdint>
+
+namespace reach {
+
+struct Time {
+  static constexpr float kDefaultFixedDeltaTime = 0.02f;
+
+  // Seconds of game time since the world started (at the start of this frame).
+  static double time();
+  // Duration of this frame; inside FixedUpdate and the physics step, the fixed step.
+  static float deltaTime();
+  // Wall-clock seconds since the world started (equals game time headless).
+  static double realtime();
+  static float fixedDeltaTime();
+  // Frames begun so far; 1 during the first frame.
+  static uint64_t frameCount();
+};
+
+struct TimeState {
+  double time = 0;
+  float delta_time = 0;
+  double realtime = 0;
+  float fixed_delta_time = Time::kDefaultFixedDeltaTime;
+  uint64_t frame_count = 0;
+};
+
+}  // namespace reach

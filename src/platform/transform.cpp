@@ -1,0 +1,183 @@
+#include "platform/transform.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/world.h"
+
+namespace reach {
+
+Vector3 Transform::position() const {
+  if (!parent_) return local_position_;
+  return parent_->TransformPoint(local_position_);
+}
+
+Quaternion Transform::rotation() const {
+  Quaternion q = local_rotation_;
+  for (const Transform* p = parent_; p; p = p->parent_) q = p->local_rotation_ * q;
+  return glm::normalize(q);
+}
+
+Vector3 Transform::lossyScale() const {
+  Vector3 s = local_scale_;
+  for (const Transform* p = parent_; p; p = p->parent_) s *= p->local_scale_;
+  return s;
+}
+
+Matrix4 Transform::localToWorldMatrix() const {
+  Matrix4 m = glm::translate(Matrix4(1), local_position_) * glm::mat4_cast(local_rotation_) *
+              glm::scale(Matrix4(1), local_scale_);
+  return parent_ ? parent_->localToWorldMatrix() * m : m;
+}
+
+Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+  return Vector3(localToWorldMatrix() * Vector4(p, 1));
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+  return Vector3(worldToLocalMatrix() * Vector4(p, 1));
+}
+
+Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
+
+void Transform::SetPosition(const Vector3& p) {
+  local_position_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+}
+
+void Transform::SetRotation(const Quaternion& q) {
+  const Quaternion n = glm::normalize(q);
+  local_rotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * n) : n;
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+  SetPosition(p);
+  SetRotation(q);
+}
+
+void Transform::LookAt(const Transform& target, const Vector3& world_up) {
+  LookAt(target.position(), world_up);
+}
+
+void Transform::LookAt(const Vector3& world_point, const Vector3& world_up) {
+  const Vector3 dir = world_point - position();
+  if (glm::length(dir) < 1e-6f) return;
+  SetRotation(LookRotation(dir, world_up));
+}
+
+void Transform::Rotate(const Vector3& euler, Space space) {
+  const Quaternion q = EulerToQuaternion(euler);
+  if (space == Space::Self) {
+    local_rotation_ = glm::normalize(local_rotation_ * q);
+  } else {
+    const Quaternion world = rotation();
+    SetRotation(q * world);
+  }
+}
+
+void Transform::Rotate(const Vector3& axis, float degrees, Space space) {
+  const Quaternion q = AngleAxis(degrees, axis);
+  if (space == Space::Self) {
+    local_rotation_ = glm::normalize(local_rotation_ * q);
+  } else {
+    SetRotation(q * rotation());
+  }
+}
+
+void Transform::RotateAround(const Vector3& point, const Vector3& axis, float degrees) {
+  const Quaternion q = AngleAxis(degrees, axis);
+  SetPosition(point + q * (position() - point));
+  SetRotation(q * rotation());
+}
+
+void Transform::Translate(const Vector3& delta, Space space) {
+  if (space == Space::Self) {
+    SetPosition(position() + TransformDirection(delta));
+  } else {
+    SetPosition(position() + delta);
+  }
+}
+
+void Transform::DetachFromParent() {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  parent_ = nullptr;
+}
+
+void Transform::SetParent(Transform* new_parent, bool world_position_stays) {
+  if (new_parent == parent_) return;
+  // Refuse cycles: an object can't become a child of its own descendant.
+  if (new_parent && new_parent->IsChildOf(*this)) return;
+  const Vector3 world_pos = position();
+  const Quaternion world_rot = rotation();
+  const Vector3 world_scale = lossyScale();
+  const bool was_active = gameObject().activeInHierarchy();
+  const bool was_root = parent_ == nullptr;
+  DetachFromParent();
+  parent_ = new_parent;
+  if (new_parent) new_parent->children_.push_back(this);
+  if (was_root != (parent_ == nullptr)) gameObject().world().SetRoot(gameObject(), parent_ == nullptr);
+  if (world_position_stays) {
+    SetPosition(world_pos);
+    SetRotation(world_rot);
+    const Vector3 parent_scale = parent_ ? parent_->lossyScale() : Vec3::kOne;
+    for (int i = 0; i < 3; ++i)
+      local_scale_[i] = parent_scale[i] != 0 ? world_scale[i] / parent_scale[i] : world_scale[i];
+  }
+  gameObject().HierarchyChanged(was_active);
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= static_cast<int>(children_.size())) return nullptr;
+  return children_[index];
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* at = this;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (const Transform* c : at->children_)
+      if (c->gameObject().name() == part) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    at = next;
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return at == this ? nullptr : const_cast<Transform*>(at);
+}
+
+Transform* Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &ancestor) return true;
+  return false;
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return gameObject().RootIndex();
+  const auto& s = parent_->children_;
+  return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& s = parent_->children_;
+  s.erase(std::remove(s.begin(), s.end(), this), s.end());
+  index = std::clamp(index, 0, static_cast<int>(s.size()));
+  s.insert(s.begin() + index, this);
+}
+
+}  // namespace reach

@@ -1,0 +1,57 @@
+#pragma once
+// Engine services that live in a World (physics, navigation, audio, ads...).
+// Each registers a factory once with REACH_WORLD_SYSTEM; every World makes
+// one of each. Hooks are called at fixed points of the frame.
+
+#include <functional>
+#include <memory>
+#include <typeindex>
+
+namespace reach {
+
+class World;
+class Component;
+
+class WorldSystem {
+ public:
+  virtual ~WorldSystem() = default;
+
+  // Component life: after creation; when it becomes enabled and active, or
+  // stops being so; just before it is deleted.
+  virtual void OnComponentAdded(Component&) {}
+  virtual void OnComponentEnabled(Component&) {}
+  virtual void OnComponentDisabled(Component&) {}
+  virtual void OnComponentDestroyed(Component&) {}
+
+  virtual void BeginFrame() {}             // step 1, after input
+  virtual void FixedStep(float /*dt*/) {}  // step 2, after FixedUpdate of all components
+  virtual void AfterUpdate(float /*dt*/) {}  // step 5, after routines and timed calls
+  virtual void AfterTweens(float /*dt*/) {}  // step 6, after tweens, before LateUpdate
+  virtual void EndFrame() {}               // step 10, after destroys and scene loads
+
+  World& world() const { return *world_; }
+
+ private:
+  friend class World;
+  World* world_ = nullptr;
+};
+
+struct WorldSystemFactory {
+  std::type_index type;
+  int priority;  // lower first, for hooks and construction
+  std::function<std::unique_ptr<WorldSystem>()> create;
+};
+
+void RegisterWorldSystem(WorldSystemFactory factory);
+
+template <class S>
+struct WorldSystemRegistrar {
+  explicit WorldSystemRegistrar(int priority) {
+    RegisterWorldSystem({typeid(S), priority, [] { return std::make_unique<S>(); }});
+  }
+};
+
+}  // namespace reach
+
+#define REACH_WORLD_SYSTEM(Type, Priority) \
+  static const ::reach::WorldSystemRegistrar<Type> reach_world_system_##Type { Priority }

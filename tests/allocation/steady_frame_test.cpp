@@ -1,0 +1,78 @@
+// A steady-state frame must not touch the heap: components updating, routines
+// waiting, tweens running and timed calls pending. Global operator new is
+// replaced here to count allocations, so this is a program of its own.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "platform/tween.h"
+#include "platform/world.h"
+#include "support/world_fixture.h"
+
+// The replacements pair malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<long> g_allocations{0};
+std::atomic<bool> g_counting{false};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace reach {
+namespace {
+
+struct Spinner : Component {
+  float angle = 0;
+  int ticks = 0;
+  void Update() override { angle += Time::deltaTime(); }
+  void FixedUpdate() override { ++ticks; }
+  void LateUpdate() override { angle *= 0.5f; }
+  void Tick() { ++ticks; }
+  static void Reflect(TypeBuilder<Spinner>& t) { t.Method("Tick", &Spinner::Tick); }
+
+  Routine Poll() {
+    for (;;) {
+      co_await WaitForSeconds{0.5f};
+      ++ticks;
+      co_await WaitForNextFrame{};
+      co_await WaitForEndOfFrame{};
+    }
+  }
+};
+
+TEST(SteadyFrame, MakesNoHeapAllocation) {
+  World world;
+  for (int i = 0; i < 200; ++i) {
+    GameObject* go = world.CreateGameObject("spinner");
+    auto* s = go->AddComponent<Spinner>();
+    (void)s->StartCoroutine(s->Poll());
+    s->InvokeRepeating("Tick", 0.1f, 0.3f);
+    s->Invoke("Tick", 1000.0f);
+    Tween::Value(*s, 0, 1, 2.0f, [s](float v) { s->angle += v; }).SetLoopPingPong(-1);
+    Tween::Move(go->transform(), {1, 2, 3}, 3.0f).SetLoopPingPong(-1);
+  }
+  // Warm up: first frames fill pools and sort the dispatch lists.
+  for (int i = 0; i < 120; ++i) world.Step(1.0f / 60.0f);
+
+  g_allocations = 0;
+  g_counting = true;
+  for (int i = 0; i < 300; ++i) world.Step(1.0f / 60.0f);
+  g_counting = false;
+  EXPECT_EQ(g_allocations.load(), 0);
+}
+
+}  // namespace
+}  // namespace reach
