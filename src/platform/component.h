@@ -96,6 +96,7 @@ class Component : public Object {
   bool start_queued_ = false;
   bool destroy_requested_ = false;
   uint8_t listed_ = 0;            // per dispatch list: present in its vector
+  uint32_t list_slot_[3] = {};    // index in each dispatch list while listed
 };
 
 namespace detail {

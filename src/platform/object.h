@@ -7,10 +7,23 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace reach {
 
 struct TypeInfo;
+class Object;
+
+namespace detail {
+struct ObjectSlot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+// Every live object by index. Constant-initialised, so usable from static
+// initialisers; only object.cpp writes it.
+inline std::vector<ObjectSlot> object_slots;
+inline std::vector<uint32_t> free_object_slots;
+}  // namespace detail
 
 struct ObjectHandle {
   uint32_t index = 0;
@@ -34,8 +47,12 @@ class Object {
   // Registered type of this object, or null for unregistered types.
   const TypeInfo* type_info() const { return type_info_; }
 
-  // The live object a handle names, or null. O(1).
-  static Object* Resolve(ObjectHandle handle);
+  // The live object a handle names, or null. O(1), inline: used per frame.
+  static Object* Resolve(ObjectHandle handle) {
+    if (handle.generation == 0 || handle.index >= detail::object_slots.size()) return nullptr;
+    const detail::ObjectSlot& slot = detail::object_slots[handle.index];
+    return slot.generation == handle.generation ? slot.object : nullptr;
+  }
 
  private:
   friend class Registry;

@@ -123,131 +123,137 @@ bool Tween::IsActive(TweenHandle h) {
 }
 
 Tween& Tween::SetEase(Ease ease) {
-  if (auto* d = system_ ? system_->Get(handle_) : nullptr) d->ease = ease;
+  if (auto* h = system_ ? system_->Get(handle_) : nullptr) h->ease = ease;
   return *this;
 }
 Tween& Tween::SetDelay(float seconds) {
-  if (auto* d = system_ ? system_->Get(handle_) : nullptr) d->delay_left = std::max(0.0f, seconds);
+  if (auto* h = system_ ? system_->Get(handle_) : nullptr) h->delay_left = std::max(0.0f, seconds);
   return *this;
 }
 Tween& Tween::SetLoopPingPong(int legs) {
-  if (auto* d = system_ ? system_->Get(handle_) : nullptr) d->legs = legs < 0 ? -1 : std::max(1, legs);
+  if (auto* h = system_ ? system_->Get(handle_) : nullptr) h->legs = legs < 0 ? -1 : std::max(1, legs);
   return *this;
 }
 Tween& Tween::OnStart(std::function<void()> fn) {
-  if (auto* d = system_ ? system_->Get(handle_) : nullptr) d->on_start = std::move(fn);
+  if (system_ && system_->Get(handle_)) system_->slots_[handle_.index].on_start = std::move(fn);
   return *this;
 }
 Tween& Tween::OnUpdate(std::function<void(float)> fn) {
-  if (auto* d = system_ ? system_->Get(handle_) : nullptr) d->on_update = std::move(fn);
+  if (auto* h = system_ ? system_->Get(handle_) : nullptr) {
+    h->flags |= TweenSystem::kHasUpdate;
+    system_->slots_[handle_.index].on_update = std::move(fn);
+  }
   return *this;
 }
 Tween& Tween::OnComplete(std::function<void()> fn) {
-  if (auto* d = system_ ? system_->Get(handle_) : nullptr) d->on_complete = std::move(fn);
+  if (system_ && system_->Get(handle_)) system_->slots_[handle_.index].on_complete = std::move(fn);
   return *this;
 }
 
 // ---- TweenSystem ----
 
-TweenHandle TweenSystem::Allocate(Data*& out) {
-  uint32_t index;
+TweenHandle TweenSystem::Allocate(Kind kind, ObjectHandle target, float duration) {
+  uint32_t slot;
   if (!free_.empty()) {
-    index = free_.back();
+    slot = free_.back();
     free_.pop_back();
   } else {
-    index = static_cast<uint32_t>(slots_.size());
+    slot = static_cast<uint32_t>(slots_.size());
     slots_.emplace_back();
   }
-  Data& d = slots_[index];
-  const uint32_t generation = d.generation;
-  d = Data{};
-  d.generation = generation;
-  d.in_use = true;
-  active_.push_back(index);
-  out = &d;
-  return {index, generation};
+  Cold& c = slots_[slot];
+  c.in_use = true;
+  c.hot_index = static_cast<uint32_t>(active_.size());
+  Hot& h = active_.emplace_back();
+  h.slot = slot;
+  h.kind = kind;
+  h.target = target;
+  h.duration = std::max(0.0f, duration);
+  h.inv_duration = h.duration > 0 ? 1.0 / h.duration : 0.0;
+  return {slot, c.generation};
 }
 
-TweenSystem::Data* TweenSystem::Get(TweenHandle h) {
-  if (h.IsNull() || h.index >= slots_.size()) return nullptr;
-  Data& d = slots_[h.index];
-  return d.in_use && !d.killed && d.generation == h.generation ? &d : nullptr;
+TweenSystem::Hot* TweenSystem::Get(TweenHandle handle) {
+  if (handle.IsNull() || handle.index >= slots_.size()) return nullptr;
+  const Cold& c = slots_[handle.index];
+  if (!c.in_use || c.generation != handle.generation) return nullptr;
+  Hot& h = active_[c.hot_index];
+  return (h.flags & kKilled) ? nullptr : &h;
 }
 
-const TweenSystem::Data* TweenSystem::Get(TweenHandle h) const {
+const TweenSystem::Hot* TweenSystem::Get(TweenHandle h) const {
   return const_cast<TweenSystem*>(this)->Get(h);
 }
 
 Tween TweenSystem::StartValue(ObjectHandle owner, float from, float to, float duration,
                               std::function<void(float)> on_value) {
-  Data* d;
-  const TweenHandle h = Allocate(d);
-  d->kind = Kind::Value;
-  d->target = owner;
-  d->from = Vector4(from);
-  d->to = Vector4(to);
-  d->duration = std::max(0.0f, duration);
-  d->on_value = std::move(on_value);
-  return Tween(this, h);
+  const TweenHandle handle = Allocate(Kind::Value, owner, duration);
+  Hot& h = active_.back();
+  h.from = from;
+  h.to = to;
+  h.on_value = std::move(on_value);
+  return Tween(this, handle);
 }
 
 Tween TweenSystem::StartTrack(ObjectHandle target, const TweenTrack& track, const Vector4& to,
                               float duration, int axis, bool nearest_angle) {
-  Data* d;
-  const TweenHandle h = Allocate(d);
-  d->kind = Kind::Track;
-  d->target = target;
-  d->track = track;
-  d->to = to;
-  d->axis = axis;
-  d->nearest_angle = nearest_angle;
-  d->duration = std::max(0.0f, duration);
-  return Tween(this, h);
+  const TweenHandle handle = Allocate(Kind::Track, target, duration);
+  if (nearest_angle) active_.back().flags |= kNearestAngle;
+  Cold& c = slots_[handle.index];
+  c.track = track;
+  c.to = to;
+  c.axis = axis;
+  return Tween(this, handle);
 }
 
 Tween TweenSystem::StartDelayedCall(ObjectHandle owner, float delay, std::function<void()> fn) {
-  Data* d;
-  const TweenHandle h = Allocate(d);
-  d->kind = Kind::Call;
-  d->target = owner;
-  d->duration = std::max(0.0f, delay);
-  d->on_complete = std::move(fn);
-  return Tween(this, h);
+  const TweenHandle handle = Allocate(Kind::Call, owner, delay);
+  slots_[handle.index].on_complete = std::move(fn);
+  return Tween(this, handle);
 }
 
-void TweenSystem::Kill(TweenHandle h) {
-  if (Data* d = Get(h)) d->killed = true;
+void TweenSystem::Kill(TweenHandle handle) {
+  if (Hot* h = Get(handle)) {
+    h->flags |= kKilled;
+    first_dead_ = std::min(first_dead_, static_cast<size_t>(h - active_.data()));
+  }
 }
 
 void TweenSystem::KillAll(ObjectHandle target) {
-  for (uint32_t i : active_)
-    if (slots_[i].target == target) slots_[i].killed = true;
+  for (size_t i = 0; i < active_.size(); ++i)
+    if (active_[i].target == target) {
+      active_[i].flags |= kKilled;
+      first_dead_ = std::min(first_dead_, i);
+    }
 }
 
 bool TweenSystem::IsActive(TweenHandle h) const { return Get(h) != nullptr; }
 
 int TweenSystem::ActiveCount() const {
-  return static_cast<int>(std::count_if(active_.begin(), active_.end(), [this](uint32_t i) {
-    return slots_[i].in_use && !slots_[i].killed;
-  }));
+  return static_cast<int>(std::count_if(active_.begin(), active_.end(),
+                                        [](const Hot& h) { return !(h.flags & kKilled); }));
 }
 
-bool TweenSystem::Apply(Data& d, float p) {
-  const float eased = EvaluateEase(d.ease, p);
-  const Vector4 a = d.reverse ? d.to : d.from;
-  const Vector4 b = d.reverse ? d.from : d.to;
-  switch (d.kind) {
+bool TweenSystem::Apply(Hot& h, float p) {
+  const float eased = h.ease == Ease::Linear ? p : EvaluateEase(h.ease, p);
+  const bool reverse = h.flags & kReverse;
+  switch (h.kind) {
     case Kind::Value: {
-      const float v = a.x + (b.x - a.x) * eased;
-      if (d.on_value) d.on_value(v);
-      if (d.on_update && !d.killed) d.on_update(v);
+      const float a = reverse ? h.to : h.from;
+      const float b = reverse ? h.from : h.to;
+      const float v = a + (b - a) * eased;
+      if (h.on_value) h.on_value(v);
+      if (h.flags & kHasUpdate) slots_[h.slot].on_update(v);
       return true;
     }
     case Kind::Track: {
-      Object* target = Object::Resolve(d.target);
+      Object* target = Object::Resolve(h.target);
       if (!target) return false;
-      d.track.write(*target, a + (b - a) * eased, d.axis);
-      if (d.on_update) d.on_update(eased);
+      Cold& c = slots_[h.slot];
+      const Vector4 a = reverse ? c.to : c.from;
+      const Vector4 b = reverse ? c.from : c.to;
+      c.track.write(*target, a + (b - a) * eased, c.axis);
+      if (h.flags & kHasUpdate) c.on_update(eased);
       return true;
     }
     case Kind::Call:
@@ -257,84 +263,100 @@ bool TweenSystem::Apply(Data& d, float p) {
 }
 
 void TweenSystem::Advance(float dt) {
-  // Tweens made by callbacks below join active_ past `count` and start next frame.
+  advancing_ = true;
+  // Tweens made by callbacks below join active_ past `count` and start next
+  // frame. active_ may reallocate during a callback: index, don't hold refs.
   const size_t count = active_.size();
+  auto kill = [this](size_t i) {
+    active_[i].flags |= kKilled;
+    first_dead_ = std::min(first_dead_, i);
+  };
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t index = active_[i];
-    Data& d = slots_[index];  // stable: deque
-    if (d.killed) continue;
-    if (!d.target.IsNull() && !Object::Resolve(d.target)) {
-      d.killed = true;  // orphaned: stop without callbacks
+    if (active_[i].flags & kKilled) continue;
+    if (!active_[i].target.IsNull() && !Object::Resolve(active_[i].target)) {
+      kill(i);  // orphaned: stop without callbacks
       continue;
     }
     double step = dt;
-    if (d.delay_left > 0) {
-      d.delay_left -= step;
-      if (d.delay_left > 1e-9) continue;
-      step = -d.delay_left;
-      d.delay_left = 0;
+    if (active_[i].delay_left > 0) {
+      active_[i].delay_left -= dt;
+      if (active_[i].delay_left > 1e-7f) continue;
+      step = -active_[i].delay_left;
+      active_[i].delay_left = 0;
     }
-    if (!d.started) {
-      d.started = true;
-      if (d.kind == Kind::Track) {
-        Object* target = Object::Resolve(d.target);
-        d.from = d.track.read(*target, d.axis);
-        if (d.nearest_angle) d.to.x = NearestEquivalentAngle(d.from.x, d.to.x);
+    const uint32_t slot = active_[i].slot;
+    if (!(active_[i].flags & kStarted)) {
+      active_[i].flags |= kStarted;
+      Cold& c = slots_[slot];
+      if (active_[i].kind == Kind::Track) {
+        c.from = c.track.read(*Object::Resolve(active_[i].target), c.axis);
+        if (active_[i].flags & kNearestAngle) c.to.x = NearestEquivalentAngle(c.from.x, c.to.x);
       }
-      if (d.on_start) d.on_start();
-      if (d.killed) continue;
+      if (c.on_start) c.on_start();
+      if (active_[i].flags & kKilled) continue;
     }
-    d.elapsed += step;
+    Hot* h = &active_[i];
+    h->elapsed += step;
     bool completed = false;
     // A long frame may finish several legs; each ends exactly on its end value.
-    while (d.elapsed + 1e-9 >= d.duration) {
-      ++d.legs_done;
-      if (d.legs != -1 && d.legs_done >= d.legs) {
+    while (h->elapsed + 1e-9 >= h->duration) {
+      ++h->legs_done;
+      if (h->legs != -1 && h->legs_done >= h->legs) {
         completed = true;
         break;
       }
-      d.elapsed = d.duration > 0 ? d.elapsed - d.duration : 0;
-      d.reverse = !d.reverse;
-      if (d.duration <= 0) break;  // zero-length infinite loop: one leg per frame
+      h->elapsed = h->duration > 0 ? h->elapsed - h->duration : 0;
+      h->flags ^= kReverse;
+      if (h->duration <= 0) break;  // zero-length endless loop: one leg per frame
     }
-    if (completed) {
-      if (!Apply(d, 1.0f) || d.killed) {
-        d.killed = true;
-        continue;
-      }
-      d.killed = true;  // done before the callback, so IsActive reads false inside it
-      if (d.on_complete) {
-        auto fn = std::move(d.on_complete);
-        fn();
-      }
+    const float p =
+        completed || h->duration <= 0 ? 1.0f : static_cast<float>(h->elapsed * h->inv_duration);
+    // The common case, a linear value tween, without the general path.
+    if (h->kind == Kind::Value && h->ease == Ease::Linear && !(h->flags & (kHasUpdate | kReverse)) &&
+        !completed) {
+      if (h->on_value) h->on_value(h->from + (h->to - h->from) * p);
       continue;
     }
-    const float p = d.duration > 0 ? static_cast<float>(d.elapsed / d.duration) : 1.0f;
-    if (!Apply(d, p)) d.killed = true;
-  }
-  // Free finished slots; keep the order of the rest.
-  size_t w = 0;
-  for (size_t i = 0; i < active_.size(); ++i) {
-    const uint32_t index = active_[i];
-    if (slots_[index].killed) {
-      Release(index);
-    } else {
-      active_[w++] = index;
+    if (!Apply(*h, p)) {
+      kill(i);
+      continue;
     }
+    if (!completed || (active_[i].flags & kKilled)) continue;
+    kill(i);  // done first, so IsActive reads false inside the callback
+    if (slots_[slot].on_complete) {
+      auto fn = std::move(slots_[slot].on_complete);
+      fn();
+    }
+  }
+  advancing_ = false;
+  // Free finished tweens; keep the order of the rest. Nothing before
+  // first_dead_ moves, so a frame without endings costs nothing here.
+  if (first_dead_ >= active_.size()) {
+    first_dead_ = SIZE_MAX;
+    return;
+  }
+  size_t w = first_dead_;
+  first_dead_ = SIZE_MAX;
+  for (size_t i = w; i < active_.size(); ++i) {
+    if (active_[i].flags & kKilled) {
+      Release(active_[i].slot);
+      continue;
+    }
+    active_[w] = std::move(active_[i]);
+    slots_[active_[w].slot].hot_index = static_cast<uint32_t>(w);
+    ++w;
   }
   active_.resize(w);
 }
 
-void TweenSystem::Release(uint32_t index) {
-  Data& d = slots_[index];
-  d.in_use = false;
-  d.killed = false;
-  d.on_value = nullptr;
-  d.on_start = nullptr;
-  d.on_update = nullptr;
-  d.on_complete = nullptr;
-  if (++d.generation == 0) d.generation = 1;
-  free_.push_back(index);
+void TweenSystem::Release(uint32_t slot) {
+  Cold& c = slots_[slot];
+  c.in_use = false;
+  c.on_start = nullptr;
+  c.on_update = nullptr;
+  c.on_complete = nullptr;
+  if (++c.generation == 0) c.generation = 1;
+  free_.push_back(slot);
 }
 
 }  // namespace reach

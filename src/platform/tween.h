@@ -12,6 +12,7 @@
 // start). A tween whose owner or target is destroyed, or that is killed,
 // stops without calling back.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -120,40 +121,49 @@ class TweenSystem {
  private:
   friend class Tween;
   enum class Kind : uint8_t { Value, Track, Call };
-  struct Data {
-    uint32_t generation = 1;
-    bool in_use = false;
-    bool killed = false;
-    bool started = false;
-    bool reverse = false;
-    bool nearest_angle = false;
-    Kind kind = Kind::Value;
-    Ease ease = Ease::Linear;
-    int axis = 0;
-    int legs = 1;
-    int legs_done = 0;
+  enum Flag : uint8_t { kStarted = 1, kReverse = 2, kKilled = 4, kNearestAngle = 8, kHasUpdate = 16 };
+
+  // What the per-frame step touches, contiguous in creation order.
+  struct Hot {
+    uint32_t slot = 0;
     ObjectHandle target;
+    float from = 0, to = 0;  // Value tweens; tracks keep vectors in Cold
+    float duration = 0;
+    float delay_left = 0;
+    double elapsed = 0;
+    double inv_duration = 0;  // 1 / duration, or 0 for zero-length tweens
+    int32_t legs = 1;
+    int32_t legs_done = 0;
+    Ease ease = Ease::Linear;
+    Kind kind = Kind::Value;
+    uint8_t flags = 0;
+    std::function<void(float)> on_value;
+  };
+  // The rest, by slot; slots are stable while callbacks run.
+  struct Cold {
+    uint32_t generation = 1;
+    uint32_t hot_index = 0;
+    bool in_use = false;
+    int axis = 0;
     TweenTrack track;
     Vector4 from{0}, to{0};
-    float duration = 0;
-    double delay_left = 0;
-    double elapsed = 0;
-    std::function<void(float)> on_value;
     std::function<void()> on_start;
     std::function<void(float)> on_update;
     std::function<void()> on_complete;
   };
 
-  TweenHandle Allocate(Data*& out);
-  Data* Get(TweenHandle h);
-  const Data* Get(TweenHandle h) const;
-  // Applies progress p (0..1 linear, within the current leg); false if the target is gone.
-  bool Apply(Data& d, float p);
-  void Release(uint32_t index);
+  TweenHandle Allocate(Kind kind, ObjectHandle target, float duration);
+  Hot* Get(TweenHandle h);
+  const Hot* Get(TweenHandle h) const;
+  // Writes progress p (0..1 within the current leg); false if the target is gone.
+  bool Apply(Hot& h, float p);
+  void Release(uint32_t slot);
 
-  std::deque<Data> slots_;  // deque: callbacks may add tweens without moving running ones
+  std::vector<Hot> active_;
+  std::deque<Cold> slots_;
   std::vector<uint32_t> free_;
-  std::vector<uint32_t> active_;
+  bool advancing_ = false;
+  size_t first_dead_ = SIZE_MAX;  // lowest index in active_ that may be killed
 };
 
 }  // namespace reach

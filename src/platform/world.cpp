@@ -171,8 +171,7 @@ void World::ActivateComponent(Component& c) {
 void World::DeactivateComponent(Component& c) {
   if (!c.enabled_called_) return;
   c.enabled_called_ = false;
-  for (int i = 0; i < kListCount; ++i)
-    if (c.listed_ & (1u << i)) lists_[i].dirty = true;
+  Unlist(c);
   c.OnDisable();
   for (auto& s : systems_) s->OnComponentDisabled(c);
 }
@@ -224,34 +223,43 @@ void World::AddToLists(Component& c) {
     const uint8_t bit = static_cast<uint8_t>(1u << i);
     if ((c.hooks_ & kListHook[i]) && !(c.listed_ & bit)) {
       c.listed_ |= bit;
+      c.list_slot_[i] = static_cast<uint32_t>(lists_[i].items.size());
       lists_[i].items.push_back(&c);
       lists_[i].dirty = true;
     }
   }
 }
 
+void World::Unlist(Component& c) {
+  // Leaves a hole so walks in progress keep their indices; PrepareList closes it.
+  for (int i = 0; i < kListCount; ++i) {
+    const uint8_t bit = static_cast<uint8_t>(1u << i);
+    if (!(c.listed_ & bit)) continue;
+    lists_[i].items[c.list_slot_[i]] = nullptr;
+    lists_[i].dirty = true;
+    c.listed_ &= static_cast<uint8_t>(~bit);
+  }
+}
+
 void World::PrepareList(DispatchList& list) {
   if (!list.dirty) return;
   const int id = static_cast<int>(&list - lists_);
-  const uint8_t bit = static_cast<uint8_t>(1u << id);
-  std::erase_if(list.items, [bit](Component* c) {
-    if (c->enabled_called_ && !c->destroy_requested_) return false;
-    c->listed_ &= static_cast<uint8_t>(~bit);
-    return true;
-  });
+  std::erase(list.items, nullptr);
   std::sort(list.items.begin(), list.items.end(), RunsBefore);
+  for (size_t i = 0; i < list.items.size(); ++i)
+    list.items[i]->list_slot_[id] = static_cast<uint32_t>(i);
   list.dirty = false;
 }
 
-void World::RunList(ListId id, void (Component::*hook)()) {
+template <void (Component::*Hook)()>
+void World::RunList(ListId id) {
   DispatchList& list = lists_[id];
   PrepareList(list);
-  // Components listed during the walk wait for the next frame.
+  // Components listed during the walk wait for the next frame; ones unlisted
+  // during it leave holes.
   const size_t count = list.items.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = list.items[i];
-    if (c->enabled_called_) (c->*hook)();
-  }
+  for (size_t i = 0; i < count; ++i)
+    if (Component* c = list.items[i]) (c->*Hook)();
 }
 
 void World::RunStarts() {
@@ -288,14 +296,14 @@ void World::Step(float dt) {
   while (fixed > 0 && fixed_accumulator_ + 1e-7 >= fixed) {
     fixed_accumulator_ -= fixed;
     time_.delta_time = fixed;
-    RunList(kFixedList, &Component::FixedUpdate);
+    RunList<&Component::FixedUpdate>(kFixedList);
     for (auto& s : systems_) s->FixedStep(fixed);
     time_.delta_time = dt;
   }
 
   // 3, 4
   RunStarts();
-  RunList(kUpdateList, &Component::Update);
+  RunList<&Component::Update>(kUpdateList);
 
   // 5
   routines_.ResumeFrameWaits(time_.frame_count, time_.time);
@@ -307,7 +315,7 @@ void World::Step(float dt) {
   for (auto& s : systems_) s->AfterTweens(dt);
 
   // 7, 8, 9
-  RunList(kLateList, &Component::LateUpdate);
+  RunList<&Component::LateUpdate>(kLateList);
   if (render_) render_();
   routines_.ResumeEndOfFrameWaits();
 
@@ -375,12 +383,7 @@ void World::ProcessDestroys() {
 void World::ForgetComponent(Component& c) {
   c.destroy_requested_ = true;
   c.enabled_called_ = false;
-  for (int i = 0; i < kListCount; ++i) {
-    if (!(c.listed_ & (1u << i))) continue;
-    auto& items = lists_[i].items;
-    items.erase(std::remove(items.begin(), items.end(), &c), items.end());
-  }
-  c.listed_ = 0;
+  Unlist(c);
   if (c.start_queued_) {
     std::replace(start_queue_.begin(), start_queue_.end(), &c, static_cast<Component*>(nullptr));
     std::erase(start_queue_, nullptr);

@@ -145,8 +145,10 @@ class World {
   void ActivateComponent(Component& c);
   void DeactivateComponent(Component& c);
   void AddToLists(Component& c);
+  void Unlist(Component& c);
   void PrepareList(DispatchList& list);
-  void RunList(ListId id, void (Component::*hook)());
+  template <void (Component::*Hook)()>
+  void RunList(ListId id);
   void RunStarts();
   void ProcessDestroys();
   void DestroyNow(GameObject& go);

@@ -1,0 +1,129 @@
+// Objects, handles, hierarchy queries and finds.
+
+#include <gtest/gtest.h>
+
+#include "support/world_fixture.h"
+
+namespace reach {
+namespace {
+
+using testing::WorldTest;
+
+struct Marker : Component {
+  int id = 0;
+};
+struct OtherMarker : Component {};
+
+using ObjectModelTest = WorldTest;
+
+TEST_F(ObjectModelTest, HandleReadsEmptyAfterDestructionAndSlotReuseDoesNotRevive) {
+  GameObject* a = Make("a");
+  Marker* m = a->AddComponent<Marker>();
+  Ref<GameObject> ref_object(a);
+  Ref<Marker> ref_component(m);
+  world().Destroy(a);
+  EXPECT_TRUE(ref_object) << "destroy is deferred";
+  Step();
+  EXPECT_FALSE(ref_object);
+  EXPECT_FALSE(ref_component);
+  for (int i = 0; i < 10; ++i) Make("new")->AddComponent<Marker>();
+  EXPECT_EQ(ref_object.get(), nullptr);
+  EXPECT_EQ(ref_component.get(), nullptr);
+}
+
+TEST_F(ObjectModelTest, GetComponentsInChildrenFollowsHierarchyOrderAndActivity) {
+  GameObject* root = Make("root");
+  GameObject* a = Make("a", &root->transform());
+  GameObject* a1 = Make("a1", &a->transform());
+  GameObject* b = Make("b", &root->transform());
+  int id = 0;
+  for (GameObject* g : {root, a, a1, b}) g->AddComponent<Marker>()->id = id++;
+  a->SetActive(false);
+
+  auto ids = [](const std::vector<Marker*>& ms) {
+    std::vector<int> out;
+    for (auto* m : ms) out.push_back(m->id);
+    return out;
+  };
+  EXPECT_EQ(ids(root->GetComponentsInChildren<Marker>()), (std::vector<int>{0, 3}));
+  EXPECT_EQ(ids(root->GetComponentsInChildren<Marker>(true)), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(a1->GetComponentInParent<Marker>()->id, 2);
+  EXPECT_EQ(root->GetComponentInChildren<OtherMarker>(), nullptr);
+  EXPECT_EQ(world().FindObjectOfType<Marker>()->id, 0);
+  EXPECT_EQ(world().FindObjectsOfType<Marker>().size(), 2u);
+}
+
+TEST_F(ObjectModelTest, FindByTagPathAndChild) {
+  GameObject* rig = Make("Rig");
+  GameObject* player = Make("Player", &rig->transform());
+  player->SetTag("Player");
+  GameObject* look = Make("LookAt", &player->transform());
+  EXPECT_EQ(world().FindWithTag("Player"), player);
+  EXPECT_EQ(world().FindByPath("/Rig/Player/LookAt"), look);
+  EXPECT_EQ(world().FindByPath("/Rig/Nobody"), nullptr);
+  EXPECT_EQ(player->transform().Find("LookAt"), &look->transform());
+  EXPECT_EQ(rig->transform().GetChild(0), &player->transform());
+  EXPECT_EQ(rig->transform().GetChild(1), nullptr);
+  player->SetActive(false);
+  EXPECT_EQ(world().FindWithTag("Player"), nullptr) << "finds skip inactive objects";
+}
+
+TEST_F(ObjectModelTest, SetParentKeepsWorldPlacement) {
+  GameObject* cabin = Make("cabin");
+  cabin->transform().SetPosition({0, 10, 0});
+  cabin->transform().SetEulerAngles({0, 90, 0});
+  GameObject* player = Make("player");
+  player->transform().SetPosition({1, 2, 3});
+  player->transform().SetParent(&cabin->transform());
+  EXPECT_NEAR(glm::distance(player->transform().position(), Vector3(1, 2, 3)), 0, 1e-4);
+  cabin->transform().SetPosition({0, 0, 0});
+  EXPECT_NEAR(player->transform().position().y, -8, 1e-4) << "rides with its parent";
+  player->transform().SetParent(nullptr);
+  EXPECT_NEAR(player->transform().position().y, -8, 1e-4);
+  EXPECT_EQ(world().roots().back(), player);
+}
+
+TEST_F(ObjectModelTest, LayersByNameAndNumber) {
+  world().layers().Define(8, "Interactable");
+  GameObject* go = Make("key");
+  EXPECT_TRUE(go->SetLayer("Interactable"));
+  EXPECT_EQ(go->layer(), 8);
+  EXPECT_FALSE(go->SetLayer("Nope"));
+  EXPECT_EQ(go->layer(), 8);
+  EXPECT_TRUE(LayerMask::Only(8).Contains(8));
+  EXPECT_FALSE(LayerMask::Only(8).Contains(0));
+}
+
+TEST_F(ObjectModelTest, DestroyingAComponentKeepsItsObject) {
+  GameObject* go = Make("a");
+  Marker* m = go->AddComponent<Marker>();
+  Ref<Marker> ref(m);
+  world().Destroy(m);
+  Step();
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(go->GetComponent<Marker>(), nullptr);
+  EXPECT_NE(Ref<GameObject>(go).get(), nullptr);
+}
+
+TEST_F(ObjectModelTest, SurvivorsOfASceneLoadStayWhileTheRestGoes) {
+  world().SetBuildList({"first", "second"});
+  world().SetSceneBuilder([](World& w, const std::string& name) {
+    w.CreateGameObject(name + "-object");
+    return true;
+  });
+  ASSERT_TRUE(world().LoadSceneNow("first"));
+  GameObject* keeper = Make("keeper");
+  world().DontDestroyOnLoad(*keeper);
+  Ref<GameObject> first_object(world().FindByPath("/first-object"));
+  EXPECT_TRUE(world().LoadScene(1));
+  Step();
+  EXPECT_EQ(world().activeSceneBuildIndex(), 1);
+  EXPECT_EQ(world().activeSceneName(), "second");
+  EXPECT_FALSE(first_object);
+  EXPECT_TRUE(Ref<GameObject>(keeper));
+  EXPECT_NE(world().FindByPath("/second-object"), nullptr);
+  EXPECT_FALSE(world().LoadScene("not-in-the-list"));
+}
+
+}  // namespace
+}  // namespace reach
