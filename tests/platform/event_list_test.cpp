@@ -28,7 +28,7 @@ struct Target : Component {
 using EventListTest = WorldTest;
 
 PersistentCall Call(Target* t, const char* method, MethodArg arg = {}) {
-  return PersistentCall{Ref<Object>(t), Registry::Instance().Find<Target>()->FindMethod(method),
+  return PersistentCall{Ref<Object>(t), Registry::Instance().Ensure<Target>().FindMethod(method),
                         std::move(arg)};
 }
 
@@ -135,7 +135,7 @@ TEST_F(EventListTest, RegistryDescribesFieldsAndMethods) {
   EXPECT_TRUE(info->FindField("spawn")->required);
   EXPECT_EQ(info->FindField("OnComplete")->type->kind, ValueKind::EventList);
 
-  const MethodInfo* save = Registry::Instance().Find<Target>()->FindMethod("Save");
+  const MethodInfo* save = Registry::Instance().Ensure<Target>().FindMethod("Save");
   EXPECT_EQ(save->arg, ArgKind::Int);
   Target* t = Make("t")->AddComponent<Target>();
   EXPECT_FALSE(save->Invoke(*t, MethodArg::String("x")));
