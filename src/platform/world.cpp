@@ -266,7 +266,7 @@ void World::RunStarts() {
   if (start_queue_.empty()) return;
   start_scratch_.clear();
   start_scratch_.swap(start_queue_);
-  std::stable_sort(start_scratch_.begin(), start_scratch_.end(), RunsBefore);
+  std::sort(start_scratch_.begin(), start_scratch_.end(), RunsBefore);  // keys are unique
   for (size_t i = 0; i < start_scratch_.size(); ++i) {
     Component* c = start_scratch_[i];
     if (!c) continue;  // destroyed meanwhile
