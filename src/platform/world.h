@@ -27,6 +27,7 @@
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/layers.h"
+#include "platform/random.h"
 #include "platform/routine_scheduler.h"
 #include "platform/time.h"
 #include "platform/timed_calls.h"
@@ -104,6 +105,8 @@ class World {
   // --- services ---
   Input& input() { return input_; }
   const Input& input() const { return input_; }
+  // The world's seeded random numbers.
+  RandomSource& random() { return random_; }
   LayerTable& layers() { return layers_; }
   const LayerTable& layers() const { return layers_; }
   RoutineScheduler& routines() { return routines_; }
@@ -112,6 +115,14 @@ class World {
   // Stored settings; an in-memory store until one is set.
   SettingsStore& settings();
   void SetSettings(std::unique_ptr<SettingsStore> store);
+
+  // Deployment settings (content/deploy.yaml, overridable from the
+  // environment): the ad SDK key, ad unit identifiers, network behaviour.
+  using DeployLookup = std::function<std::optional<std::string>(std::string_view key)>;
+  void SetDeploySettings(DeployLookup lookup) { deploy_ = std::move(lookup); }
+  std::optional<std::string> DeploySetting(std::string_view key) const {
+    return deploy_ ? deploy_(key) : std::nullopt;
+  }
 
   template <class S>
   S* GetSystem() const {
@@ -161,12 +172,14 @@ class World {
   double fixed_accumulator_ = 0;
   Input input_;
   LayerTable layers_;
+  RandomSource random_;
   RoutineScheduler routines_;
   TimedCalls timed_calls_;
   std::unique_ptr<TweenSystem> tweens_;
   std::unique_ptr<SettingsStore> settings_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::function<void()> render_;
+  DeployLookup deploy_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // storage, any order
   std::vector<GameObject*> roots_;                    // scene order
