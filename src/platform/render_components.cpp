@@ -1,0 +1,82 @@
+#include "platform/render_components.h"
+
+#include "platform/game_object.h"
+#include "platform/world.h"
+
+namespace reach {
+
+void RenderTexture::Reflect(TypeBuilder<RenderTexture>& t) {
+  t.Field("width", &RenderTexture::width_);
+  t.Field("height", &RenderTexture::height_);
+}
+REACH_REGISTER(RenderTexture);
+
+void Camera::Reflect(TypeBuilder<Camera>& t) {
+  t.Field("fieldOfView", &Camera::field_of_view_);
+  t.Field("nearClipPlane", &Camera::near_clip_);
+  t.Field("farClipPlane", &Camera::far_clip_);
+  t.Field("depth", &Camera::depth_);
+  t.Field("backgroundColor", &Camera::background_);
+  t.Field("targetTexture", &Camera::target_texture_);
+}
+REACH_REGISTER(Camera);
+
+Camera* Camera::main() {
+  World* world = World::Current();
+  if (!world) return nullptr;
+  for (GameObject* go : world->FindGameObjectsWithTag("MainCamera"))
+    if (Camera* c = go->GetComponent<Camera>(); c && c->enabled()) return c;
+  return nullptr;
+}
+
+void Mesh::Reflect(TypeBuilder<Mesh>& t) {
+  t.Field("vertices", &Mesh::vertices);
+  t.Field("normals", &Mesh::normals);
+  t.Field("triangles", &Mesh::triangles);
+}
+REACH_REGISTER(Mesh);
+
+void Material::Reflect(TypeBuilder<Material>& t) {
+  t.Field("color", &Material::color_);
+  t.Field("mainTexture", &Material::main_texture_);
+}
+REACH_REGISTER(Material);
+
+MeshRenderer::MeshRenderer() = default;
+MeshRenderer::~MeshRenderer() = default;
+
+void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
+  t.Field("primitive", &MeshRenderer::primitive_);
+  t.Field("mesh", &MeshRenderer::mesh_);
+  t.Field("sharedMaterial", &MeshRenderer::shared_material_);
+}
+REACH_REGISTER(MeshRenderer);
+
+void MeshRenderer::SetSharedMaterial(Ref<Material> material) {
+  shared_material_ = material;
+  own_material_.reset();
+}
+
+Material& MeshRenderer::material() {
+  if (!own_material_) {
+    own_material_ = std::make_unique<Material>();
+    Registry::SetTypeOf(*own_material_, Registry::Instance().Find<Material>());
+    if (const Material* shared = shared_material_.get()) {
+      own_material_->SetColor(shared->color());
+      own_material_->SetMainTexture(shared->mainTexture());
+      own_material_->SetName(shared->name() + " (Instance)");
+    }
+  }
+  return *own_material_;
+}
+
+const Material* MeshRenderer::drawnMaterial() const {
+  return own_material_ ? own_material_.get() : shared_material_.get();
+}
+
+Color MeshRenderer::drawnColor() const {
+  const Material* m = drawnMaterial();
+  return m ? m->color() : Color{};
+}
+
+}  // namespace reach
