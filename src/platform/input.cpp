@@ -71,6 +71,11 @@ void Input::QueueTouchEnd(int f, Vector2 p) {
   queue_.push_back({EventKind::TouchEnd, KeyCode::None, f, p});
 }
 
+void Input::SetVirtualJoystick(Vector2 direction, bool pressed) {
+  joystick_ = glm::clamp(direction, Vector2(-1, -1), Vector2(1, 1));
+  joystick_pressed_ = pressed;
+}
+
 void Input::BeginFrame() {
   down_.fill(false);
   up_.fill(false);

@@ -56,6 +56,10 @@ class Input {
   const std::vector<Touch>& touches() const { return touches_; }
   int screenWidth() const { return screen_width_; }
   int screenHeight() const { return screen_height_; }
+  // Virtual joystick (the on-screen stick or an input script): direction with
+  // each axis in -1..1, and whether a finger holds the stick.
+  Vector2 virtualJoystick() const { return joystick_; }
+  bool virtualJoystickPressed() const { return joystick_pressed_; }
 
   // --- feeding (between frames) ---
   void QueueKeyDown(KeyCode key);
@@ -66,6 +70,9 @@ class Input {
   void QueueTouchBegin(int finger, Vector2 position);
   void QueueTouchMove(int finger, Vector2 position);
   void QueueTouchEnd(int finger, Vector2 position);
+  // Held state rather than an event: applies at once and stays until set
+  // again. Axes are clamped to -1..1; release with ({0, 0}, false).
+  void SetVirtualJoystick(Vector2 direction, bool pressed = true);
   void SetScreenSize(int width, int height) {
     screen_width_ = width;
     screen_height_ = height;
@@ -94,6 +101,8 @@ class Input {
   Vector2 pointer_delta_{0, 0};
   Vector2 frame_start_pointer_{0, 0};
   std::vector<Touch> touches_;
+  Vector2 joystick_{0, 0};
+  bool joystick_pressed_ = false;
   std::vector<Event> queue_, processing_;
   int screen_width_ = 1920;
   int screen_height_ = 1080;

@@ -1,0 +1,183 @@
+#include "platform/audio.h"
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/world.h"
+
+#include "support/world_fixture.h"
+
+namespace reach {
+namespace {
+
+using testing::TempDir;
+using testing::WorldTest;
+
+class AudioTest : public WorldTest {
+ protected:
+  AudioSource* MakeSource(AudioClip* clip, bool play_on_awake = false) {
+    AudioSource* source = nullptr;
+    world().Build([&](World&) {
+      source = Make("speaker")->AddComponent<AudioSource>();
+      source->SetClip(clip);
+      source->SetPlayOnAwake(play_on_awake);
+    });
+    return source;
+  }
+  AudioSystem& audio() { return *world().GetSystem<AudioSystem>(); }
+
+  std::unique_ptr<AudioClip> drone_ = AudioClip::Tone(110, 0.5f);
+  std::unique_ptr<AudioClip> jump_ = AudioClip::Tone(440, 3);
+};
+
+TEST_F(AudioTest, PlaysForTheClipsLengthUnlessLooping) {
+  AudioSource* source = MakeSource(drone_.get());
+  EXPECT_FALSE(source->isPlaying());
+  source->Play();
+  EXPECT_TRUE(source->isPlaying());
+  StepSeconds(0.5 - 1.0 / 60);
+  EXPECT_TRUE(source->isPlaying());
+  Step();  // 0.5 s of game time have passed
+  EXPECT_FALSE(source->isPlaying());
+
+  source->Play();
+  Step();
+  source->Stop();
+  EXPECT_FALSE(source->isPlaying());
+
+  source->SetLoop(true);
+  source->Play();
+  StepSeconds(2.1);
+  EXPECT_TRUE(source->isPlaying());
+  // Looping off: the pass under way plays out (2.1 s in: 0.4 s left).
+  source->SetLoop(false);
+  StepSeconds(0.35);
+  EXPECT_TRUE(source->isPlaying());
+  StepSeconds(0.1);
+  EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(AudioTest, OneShotLeavesTheMainClipAlone) {
+  AudioSource* source = MakeSource(drone_.get());
+  source->Play();
+  StepSeconds(0.25);
+  const float main_time = source->time();
+  source->PlayOneShot(jump_.get());
+  EXPECT_EQ(source->clip(), drone_.get());
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_FLOAT_EQ(source->time(), main_time);  // not restarted
+  StepSeconds(0.3);
+  EXPECT_FALSE(source->isPlaying());                     // the main clip ended on time
+  EXPECT_EQ(audio().PlayingCount(source->handle()), 1);  // the one-shot goes on
+
+  // A one-shot on a silent source doesn't make it "playing"; Stop silences both.
+  source->PlayOneShot(jump_.get());
+  EXPECT_FALSE(source->isPlaying());
+  EXPECT_EQ(audio().PlayingCount(source->handle()), 2);
+  source->Stop();
+  EXPECT_EQ(audio().PlayingCount(source->handle()), 0);
+}
+
+TEST_F(AudioTest, PlayOnAwakePlaysWhenEnabledAndStopsWhenDisabled) {
+  AudioSource* source = MakeSource(drone_.get(), /*play_on_awake=*/true);
+  EXPECT_TRUE(source->isPlaying());
+  source->gameObject().SetActive(false);
+  EXPECT_FALSE(source->isPlaying());
+  source->gameObject().SetActive(true);
+  EXPECT_TRUE(source->isPlaying());
+}
+
+// The window's backend hears every voice start and stop, including voices
+// that end by themselves, and voices already playing when it arrives.
+struct RecordingBackend : AudioBackend {
+  std::vector<std::string>* calls;
+  explicit RecordingBackend(std::vector<std::string>* out) : calls(out) {}
+  void Start(AudioVoiceId v, const AudioClip& clip, float, bool loop) override {
+    calls->push_back("start " + std::to_string(v) + " " + std::to_string(int(clip.frequency())) +
+                     (loop ? " loop" : ""));
+  }
+  void Stop(AudioVoiceId v) override { calls->push_back("stop " + std::to_string(v)); }
+  void SetVolume(AudioVoiceId, float) override {}
+  void SetLoop(AudioVoiceId, bool) override {}
+};
+
+TEST_F(AudioTest, BackendHearsStartsAndEnds) {
+  AudioSource* source = MakeSource(drone_.get());
+  source->SetLoop(true);
+  source->Play();
+  std::vector<std::string> calls;
+  audio().SetBackend(std::make_unique<RecordingBackend>(&calls));
+  source->PlayOneShot(jump_.get());
+  StepSeconds(3.1);
+  source->Stop();
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"start 1 110 loop", "start 2 440", "stop 2", "stop 1"}));
+}
+
+// ---- WAV files ----
+
+std::string Chunk(const char id[4], const std::string& body) {
+  std::string out(id, 4);
+  const uint32_t n = static_cast<uint32_t>(body.size());
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
+  out += body;
+  if (body.size() % 2) out.push_back('\0');
+  return out;
+}
+
+std::string Le(uint32_t v, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  return out;
+}
+
+std::string Fmt(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits) {
+  const uint16_t align = static_cast<uint16_t>(channels * bits / 8);
+  return Chunk("fmt ", Le(format, 2) + Le(channels, 2) + Le(rate, 4) + Le(rate * align, 4) +
+                           Le(align, 2) + Le(bits, 2));
+}
+
+std::string Riff(const std::string& chunks) { return Chunk("RIFF", "WAVE" + chunks); }
+
+TEST(AudioClipWav, ReadsLengthFromTheHeader) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    float length;  // < 0: refused
+  };
+  const std::string half_second_stereo(22050 * 2 * 2 / 2, '\0');  // 0.5 s, 16-bit stereo
+  const Case cases[] = {
+      {"stereo 16-bit, odd chunk before data",
+       Riff(Fmt(1, 2, 22050, 16) + Chunk("LIST", "odd") + Chunk("data", half_second_stereo)), 0.5f},
+      {"mono float", Riff(Fmt(3, 1, 8000, 32) + Chunk("data", std::string(8000 * 4, '\0'))), 1},
+      {"data size larger than the file",
+       Riff(Fmt(1, 1, 1000, 8) + "data" + Le(0xFFFFFFFFu, 4) + std::string(250, '\0')), 0.25f},
+      {"not a wave file", std::string("RIFX") + std::string(40, '\0'), -1},
+      {"compressed samples", Riff(Fmt(2, 1, 8000, 4) + Chunk("data", std::string(100, '\0'))), -1},
+      {"no data chunk", Riff(Fmt(1, 1, 8000, 16)), -1},
+      {"truncated fmt", Riff("fmt " + Le(16, 4) + "abc"), -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = dir.path() / "clip.wav";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+    AudioClip clip;
+    std::string error;
+    const bool ok = clip.LoadWav(path, &error);
+    EXPECT_EQ(ok, c.length >= 0) << error;
+    if (ok) {
+      EXPECT_FLOAT_EQ(clip.length(), c.length);
+      EXPECT_FALSE(clip.isTone());
+    } else {
+      EXPECT_FALSE(error.empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace reach
