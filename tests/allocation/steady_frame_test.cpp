@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "platform/tween.h"
 #include "platform/world.h"
@@ -76,11 +77,24 @@ TEST(SteadyFrame, MakesNoHeapAllocation) {
   // Warm up: first frames fill pools and sort the dispatch lists.
   for (int i = 0; i < 120; ++i) world.Step(1.0f / 60.0f);
 
+  std::vector<Spinner*> spinners = world.FindObjectsOfType<Spinner>();
+  auto total_ticks = [&] {
+    long n = 0;
+    for (Spinner* s : spinners) n += s->ticks;
+    return n;
+  };
+  const long ticks_before = total_ticks();
+
   g_allocations = 0;
   g_counting = true;
   for (int i = 0; i < 300; ++i) world.Step(1.0f / 60.0f);
   g_counting = false;
   EXPECT_EQ(g_allocations.load(), 0);
+  // The measured frames did the work: fixed updates, routines, timed calls, tweens.
+  EXPECT_GT(total_ticks(), ticks_before + 200 * 250);
+  EXPECT_EQ(world.tweens().ActiveCount(), 400);
+  EXPECT_EQ(world.routines().ActiveCount(), 200);
+  EXPECT_EQ(world.timedCalls().PendingCount(), 400);
 }
 
 }  // namespace
