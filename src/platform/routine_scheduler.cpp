@@ -1,4 +1,5 @@
 #include "platform/routine_scheduler.h"
+#include "platform/time.h"
 
 #include <cassert>
 
@@ -131,7 +132,7 @@ void RoutineScheduler::ResumeFrameWaits(uint64_t frame, double now) {
     const Slot& s = slots_[e.slot];
     const bool due = s.suspended_frame < frame &&
                      (s.wait == WaitKind::NextFrame ||
-                      (s.wait == WaitKind::Seconds && now + 1e-9 >= s.resume_at));
+                      (s.wait == WaitKind::Seconds && now + Time::kSlack >= s.resume_at));
     if (due) {
       Resume(e.slot);
     } else {

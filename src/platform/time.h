@@ -8,6 +8,9 @@ namespace reach {
 
 struct Time {
   static constexpr float kDefaultFixedDeltaTime = 0.02f;
+  // Slack for "has this time come": frame deltas are floats, and fifty 0.02 s
+  // frames add up to a hair under 1 s. Far below any real frame length.
+  static constexpr double kSlack = 1e-5;
 
   // Seconds of game time since the world started (at the start of this frame).
   static double time();

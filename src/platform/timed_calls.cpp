@@ -1,4 +1,5 @@
 #include "platform/timed_calls.h"
+#include "platform/time.h"
 
 #include <algorithm>
 
@@ -37,7 +38,7 @@ int TimedCalls::PendingCount() const {
 }
 
 void TimedCalls::RunDue(double now) {
-  constexpr double kEpsilon = 1e-9;
+  constexpr double kEpsilon = Time::kSlack;
   due_scratch_.clear();
   const uint32_t count = static_cast<uint32_t>(calls_.size());
   for (uint32_t i = 0; i < count; ++i)

@@ -1,4 +1,5 @@
 #include "platform/tween.h"
+#include "platform/time.h"
 
 #include <algorithm>
 #include <cmath>
@@ -280,7 +281,7 @@ void TweenSystem::Advance(float dt) {
     double step = dt;
     if (active_[i].delay_left > 0) {
       active_[i].delay_left -= dt;
-      if (active_[i].delay_left > 1e-7f) continue;
+      if (active_[i].delay_left > Time::kSlack) continue;
       step = -active_[i].delay_left;
       active_[i].delay_left = 0;
     }
@@ -299,7 +300,7 @@ void TweenSystem::Advance(float dt) {
     h->elapsed += step;
     bool completed = false;
     // A long frame may finish several legs; each ends exactly on its end value.
-    while (h->elapsed + 1e-9 >= h->duration) {
+    while (h->elapsed + Time::kSlack >= h->duration) {
       ++h->legs_done;
       if (h->legs != -1 && h->legs_done >= h->legs) {
         completed = true;

@@ -293,7 +293,7 @@ void World::Step(float dt) {
   // 2
   const float fixed = time_.fixed_delta_time;
   fixed_accumulator_ += dt;
-  while (fixed > 0 && fixed_accumulator_ + 1e-7 >= fixed) {
+  while (fixed > 0 && fixed_accumulator_ + Time::kSlack >= fixed) {
     fixed_accumulator_ -= fixed;
     time_.delta_time = fixed;
     RunList<&Component::FixedUpdate>(kFixedList);
@@ -358,7 +358,7 @@ void World::DontDestroyOnLoad(GameObject& go) {
 void World::ProcessDestroys() {
   if (!delayed_destroys_.empty()) {
     for (auto& d : delayed_destroys_)
-      if (d.due <= time_.time + 1e-9) {
+      if (d.due <= time_.time + Time::kSlack) {
         Destroy(Object::Resolve(d.handle));
         d.handle = {};
       }

@@ -147,3 +147,28 @@ TEST_F(TweenTest, DelayedCallRunsOnceAfterItsDelay) {
 
 }  // namespace
 }  // namespace reach
+
+namespace reach {
+namespace {
+
+// Fifty float 0.02 s frames sum to a hair under 1 s; a 1 s tween and a 1 s
+// wait must still end on the fiftieth frame, not the fifty-first.
+TEST_F(TweenTest, FloatFrameDeltasEndOnTheExpectedFrame) {
+  GameObject* go = Make("a");
+  int completed_frame = -1, resumed_frame = -1;
+  Tween::Value(*go, 0, 1, 1.0f, [](float) {}).OnComplete([&] {
+    completed_frame = static_cast<int>(Time::frameCount());
+  });
+  auto* host = go->AddComponent<Component>();
+  auto wait = [](int* frame) -> Routine {
+    co_await WaitForSeconds{1.0f};
+    *frame = static_cast<int>(Time::frameCount());
+  };
+  (void)host->StartCoroutine(wait(&resumed_frame));
+  Step(60, 0.02f);
+  EXPECT_EQ(completed_frame, 50);
+  EXPECT_EQ(resumed_frame, 50);
+}
+
+}  // namespace
+}  // namespace reach
