@@ -24,7 +24,7 @@ $(BENCH_BUILD)/build.ninja: | deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DREACH_BUILD_BENCH=ON -DREACH_BUILD_TESTS=OFF
 
 $(FUZZ_BUILD)/build.ninja: | deps
-	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREACH_FUZZ=ON -DREACH_BUILD_TESTS=OFF
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREACH_FUZZ=ON -DREACH_BUILD_TESTS=OFF
 
 build: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -52,10 +52,17 @@ lint: build
 format:
 	find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
+# Each target runs FUZZ_SECONDS: the scene loader on any bytes, and the fast
+# YAML reader against yaml-cpp.
 fuzz: $(FUZZ_BUILD)/build.ninja
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_scene_loader
-	mkdir -p $(FUZZ_BUILD)/corpus
-	$(FUZZ_BUILD)/bench/../fuzz/fuzz_scene_loader -max_total_time=$(FUZZ_SECONDS) -timeout=5 $(FUZZ_BUILD)/corpus tests/fuzz/seeds
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_scene_loader fuzz_yaml_reader
+	@for t in fuzz_scene_loader fuzz_yaml_reader; do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+	  echo "== $$t"; \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 $(FUZZ_BUILD)/fuzz/$$t \
+	    -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=4096 -max_len=16384 \
+	    -print_final_stats=1 $(FUZZ_BUILD)/corpus/$$t tests/fuzz/seeds || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

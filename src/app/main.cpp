@@ -1,9 +1,6 @@
-// The reach command: play, run, lint.
-#include <cstdio>
+// The reach command: play, run, lint (docs/reach-command.md).
+#include <iostream>
 
-int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  std::puts("reach: headless runner not built yet");
-  return 0;
-}
+#include "app/command.h"
+
+int main(int argc, char** argv) { return reach::app::RunCommand(argc, argv, std::cout, std::cerr); }

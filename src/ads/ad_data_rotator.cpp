@@ -1,0 +1,38 @@
+#include "ads/ad_data_rotator.h"
+
+#include "platform/log.h"
+#include "platform/world.h"
+
+namespace reach::game {
+
+int AdDataRotator::randomIndex(int start, int end) { return world().random().Range(start, end); }
+
+std::string AdDataRotator::getMiddleInterData() {
+  const int count = static_cast<int>(interRotatedData.size());
+  // With fewer than two slots no other slot exists: the redraw would never end.
+  if (count == 0) return {};
+  int index = 0;
+  if (count == 1) {
+    index = 0;
+  } else {
+    do {
+      index = randomIndex(0, count);
+    } while (index == lastPlacementIndex);
+  }
+  lastPlacementIndex = index;
+  Log::Info("current Ad Placement Index" + std::to_string(index));
+  return interRotatedData[index];
+}
+
+void AdDataRotator::Reflect(TypeBuilder<AdDataRotator>& t) {
+  t.Field("interRotatedData", &AdDataRotator::interRotatedData)
+      .Field("levelStartInter", &AdDataRotator::levelStartInter)
+      .Field("levelWinInter", &AdDataRotator::levelWinInter)
+      .Field("levelLooseInter", &AdDataRotator::levelLooseInter)
+      .Field("lastPlacementIndex", &AdDataRotator::lastPlacementIndex)
+      .Method("getMiddleInterData", &AdDataRotator::getMiddleInterData);
+}
+
+REACH_REGISTER(AdDataRotator);
+
+}  // namespace reach::game

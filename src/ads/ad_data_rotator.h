@@ -1,0 +1,33 @@
+#pragma once
+// Holds the interstitial ad unit identifiers and hands out a different
+// mid-game one each time.
+
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+
+namespace reach::game {
+
+class AdDataRotator : public Component {
+ public:
+  std::vector<std::string> interRotatedData;
+  std::string levelStartInter;
+  std::string levelWinInter;
+  std::string levelLooseInter;
+  int lastPlacementIndex = 0;
+
+  // A slot other than the last one handed out (so the first call never gives slot 0).
+  std::string getMiddleInterData();
+  std::string _getLevelStartInter() { return levelStartInter; }
+  std::string _getLevelWinInter() { return levelWinInter; }
+  std::string _getLevelLooseInter() { return levelLooseInter; }
+  // Uniform in [start, end).
+  int randomIndex(int start, int end);
+
+  void Start() override { lastPlacementIndex = 0; }
+
+  static void Reflect(TypeBuilder<AdDataRotator>& t);
+};
+
+}  // namespace reach::game

@@ -1,0 +1,22 @@
+#include "ads/initialiseads.h"
+
+#include "ads/ad_controller.h"
+#include "platform/world.h"
+
+namespace reach::game {
+
+void initialiseads::Awake() {
+  // Without a controller the first scene still moves on to the next.
+  if (AdController* ads = AdController::Instance()) {
+    ads->InitializeRewardedInterstitialAds();
+    ads->LoadAppOpen();
+  }
+}
+
+void initialiseads::Start() { world().LoadScene(world().activeSceneBuildIndex() + 1); }
+
+void initialiseads::Reflect(TypeBuilder<initialiseads>&) {}
+
+REACH_REGISTER(initialiseads);
+
+}  // namespace reach::game

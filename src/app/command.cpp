@@ -1,0 +1,166 @@
+#include "app/command.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "app/content_source.h"
+#include "app/headless_run.h"
+#include "app/play_command.h"
+#include "app/version.h"
+
+namespace reach::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A usage problem found after CLI11 accepted the words.
+struct UsageError {
+  std::string message;
+};
+
+SettingValue ParseSetting(const std::string& option, const std::string& text) {
+  const size_t eq = text.find('=');
+  const std::string_view number =
+      eq == std::string::npos ? std::string_view() : std::string_view(text).substr(eq + 1);
+  int value = 0;
+  const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (eq == 0 || eq == std::string::npos || number.empty() || ec != std::errc() ||
+      ptr != number.data() + number.size())
+    throw UsageError{fmt::format("{} \"{}\": expected KEY=INT", option, text)};
+  return {text.substr(0, eq), value};
+}
+
+std::vector<SettingValue> ParseSettings(const std::string& option,
+                                        const std::vector<std::string>& texts) {
+  std::vector<SettingValue> out;
+  for (const std::string& t : texts) out.push_back(ParseSetting(option, t));
+  return out;
+}
+
+// Reads and parses a script; every bad line is a usage error ("FILE:LINE: message").
+std::vector<InputEvent> LoadInputScript(const fs::path& file, std::ostream& err, bool& ok) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    err << kReportPrefix << "error: can't read input script " << file.string() << '\n';
+    ok = false;
+    return {};
+  }
+  InputScript script = ParseInputScript(text.str());
+  for (const InputScriptError& e : script.errors) err << e.ToString(file.string()) << '\n';
+  ok = script.ok();
+  return std::move(script.events);
+}
+
+struct RunArgs {
+  RunOptions options;
+  std::optional<double> seconds;
+  std::optional<int64_t> frames;
+  double dt = 1.0 / 60.0;
+  std::optional<fs::path> input;
+  std::optional<fs::path> data_dir;
+  std::optional<fs::path> content;
+  std::vector<std::string> sets, expects;
+};
+
+void AddRun(CLI::App& app, RunArgs& a) {
+  CLI::App* run = app.add_subcommand("run", "Run a scene headless and deterministically");
+  run->add_option("--scene", a.options.scene, "Scene to load (a name in the build list)")
+      ->required();
+  auto* seconds = run->add_option("--seconds", a.seconds, "Game seconds to run (whole frames)")
+                      ->check(CLI::NonNegativeNumber);
+  auto* frames =
+      run->add_option("--frames", a.frames, "Frames to run")->check(CLI::NonNegativeNumber);
+  seconds->excludes(frames);
+  run->add_option("--input", a.input, "Input script (docs/input-scripts.md)");
+  run->add_option("--dt", a.dt, "Game seconds per frame (default 1/60)")
+      ->check(CLI::PositiveNumber);
+  run->add_option("--data-dir", a.data_dir, "Stored settings directory");
+  run->add_option("--content", a.content,
+                  "Content directory (default $REACH_CONTENT_DIR, else ./content)");
+  run->add_option("--set", a.sets, "Store KEY=INT before the scene loads");
+  run->add_option("--dump", a.options.dumps, "Print the fields of /Path/To/Object at the end");
+  run->add_flag("--print-settings", a.options.print_settings,
+                "Print every stored setting at the end");
+  run->add_option("--expect-setting", a.expects, "Fail unless KEY is stored as INT at the end");
+}
+
+int Run(RunArgs& a, std::ostream& out, std::ostream& err) {
+  RunOptions& o = a.options;
+  if (!std::isfinite(a.dt)) throw UsageError{"--dt must be a finite number of seconds"};
+  if (a.seconds && !std::isfinite(*a.seconds))
+    throw UsageError{"--seconds must be a finite number"};
+  o.dt = static_cast<float>(a.dt);
+  o.seconds = a.seconds;
+  o.frames = a.frames;
+  o.data_dir = a.data_dir;
+  o.seeds = ParseSettings("--set", a.sets);
+  o.expected_settings = ParseSettings("--expect-setting", a.expects);
+  if (a.input) {
+    bool ok = true;
+    o.input = LoadInputScript(*a.input, err, ok);
+    if (!ok) return kExitUsage;
+    o.input_label = a.input->string();
+  }
+  auto content = OpenContent(ResolveContentDir(a.content), err);
+  if (!content) return kExitFailed;
+  return RunHeadless(o, content->scenes, out, err);
+}
+
+}  // namespace
+
+int RunCommand(int argc, const char* const argv[], std::ostream& out, std::ostream& err) {
+  CLI::App app{"Reach: the game, its headless runner and its content checker", "reach"};
+  app.set_version_flag("--version", Version());
+  app.require_subcommand(1);
+
+  RunArgs run;
+  AddRun(app, run);
+
+  std::optional<fs::path> lint_dir;
+  CLI::App* lint = app.add_subcommand("lint", "Check every scene, prefab and asset");
+  lint->add_option("dir", lint_dir,
+                   "Content directory (default $REACH_CONTENT_DIR, else ./content)");
+
+  PlayOptions play;
+  CLI::App* play_cmd = app.add_subcommand("play", "Play the game");
+  play_cmd->add_option("--scene", play.scene,
+                       "Scene to start (default: the first in the build list)");
+  play_cmd->add_option("--data-dir", play.data_dir, "Stored settings directory");
+  play_cmd->add_option("--content", play.content_dir, "Content directory");
+  play_cmd
+      ->add_option("--seconds", play.seconds,
+                   "Until the window exists: seconds to run headless (default 60)")
+      ->check(CLI::NonNegativeNumber);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e, out, err);
+    return code == 0 ? kExitOk : kExitUsage;
+  }
+
+  try {
+    if (app.got_subcommand("run")) return Run(run, out, err);
+    if (app.got_subcommand(lint)) return LintContent(ResolveContentDir(lint_dir), out, err);
+    return RunPlay(play, out, err);
+  } catch (const UsageError& e) {
+    err << kReportPrefix << "error: " << e.message << '\n';
+    return kExitUsage;
+  }
+}
+
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::vector<const char*> argv{"reach"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  return RunCommand(static_cast<int>(argv.size()), argv.data(), out, err);
+}
+
+}  // namespace reach::app

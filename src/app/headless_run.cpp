@@ -1,0 +1,170 @@
+#include "app/headless_run.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "platform/data_dir.h"
+#include "platform/field_format.h"
+#include "platform/game_object.h"
+#include "platform/settings_store.h"
+#include "platform/world.h"
+
+#include "app/log_streams.h"
+
+namespace reach::app {
+namespace {
+
+void ReportError(std::ostream& err, std::string_view message) {
+  err << kReportPrefix << "error: " << message << '\n';
+}
+
+// Registered fields of every component, one line each:
+//   reach: dump /Door Door.speed = 2.5
+void Dump(std::ostream& out, const GameObject& go, const std::string& path) {
+  const std::string head = fmt::format("{}dump {} ", kReportPrefix, path);
+  out << head << "GameObject.activeSelf = " << (go.activeSelf() ? "true" : "false") << '\n';
+  out << head << "GameObject.tag = " << FormatField(DescribeType<std::string>(), &go.tag()) << '\n';
+  out << head << "GameObject.layer = " << go.layer() << '\n';
+
+  std::map<std::string, int> seen;  // type name -> count so far, to tell twins apart
+  for (const auto& component : go.components()) {
+    const TypeInfo* type = component->type_info();
+    const std::string type_name = type ? type->name : "?";
+    const int nth = ++seen[type_name];
+    const std::string label = nth == 1 ? type_name : fmt::format("{}#{}", type_name, nth);
+    const auto fields = type ? type->AllFields() : std::vector<const FieldInfo*>{};
+    if (auto* t = dynamic_cast<const Transform*>(component.get()); t && fields.empty()) {
+      // The Transform keeps its values in accessors rather than registered fields.
+      const Vector3 position = t->localPosition(), scale = t->localScale();
+      const Quaternion rotation = t->localRotation();
+      out << head << label << ".localPosition = " << FormatField(DescribeType<Vector3>(), &position)
+          << '\n';
+      out << head << label
+          << ".localRotation = " << FormatField(DescribeType<Quaternion>(), &rotation) << '\n';
+      out << head << label << ".localScale = " << FormatField(DescribeType<Vector3>(), &scale)
+          << '\n';
+      continue;
+    }
+    if (fields.empty()) out << head << label << " (no fields)\n";
+    for (const FieldInfo* f : fields)
+      out << head << label << "." << f->name << " = "
+          << FormatField(*f->type, f->AddressIn(*component)) << '\n';
+  }
+}
+
+bool CheckSettings(const RunOptions& options, const SettingsStore& store, std::ostream& err) {
+  bool ok = true;
+  for (const SettingValue& want : options.expected_settings) {
+    if (!store.HasKey(want.key)) {
+      ReportError(
+          err, fmt::format("setting \"{}\" was never stored, expected {}", want.key, want.value));
+      ok = false;
+    } else if (const int got = store.GetInt(want.key); got != want.value) {
+      ReportError(err, fmt::format("setting \"{}\" is {}, expected {}", want.key, got, want.value));
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+}  // namespace
+
+int64_t FramesFor(double seconds, float dt) {
+  if (seconds <= 0) return 0;
+  // Slack for float deltas that land a hair short of the mark.
+  return static_cast<int64_t>(std::ceil(seconds / static_cast<double>(dt) - 1e-6));
+}
+
+int RunHeadless(const RunOptions& options, const SceneSource& source, std::ostream& out,
+                std::ostream& err) {
+  LogToStreams log(out, err);
+  auto world = std::make_unique<World>();
+  world->SetSettings(SettingsStore::Open(ResolveDataDir(options.data_dir)));
+  for (const SettingValue& seed : options.seeds) world->settings().SetInt(seed.key, seed.value);
+
+  const auto& list = source.build_list;
+  if (std::find(list.begin(), list.end(), options.scene) == list.end()) {
+    ReportError(err, fmt::format("scene \"{}\" is not in the build list ({})", options.scene,
+                                 list.empty() ? "which is empty"
+                                              : fmt::format("{}", fmt::join(list, ", "))));
+    return kExitFailed;
+  }
+
+  // Scene loads, the first and any the game asks for, report content errors here.
+  std::vector<std::string> content_errors;
+  if (source.attach) source.attach(*world);
+  world->SetBuildList(list);
+  world->SetSceneBuilder([&](World& w, const std::string& name) {
+    const size_t before = content_errors.size();
+    const bool built = source.build(w, name, content_errors);
+    return built && content_errors.size() == before;
+  });
+  auto report_content_errors = [&] {
+    for (const std::string& e : content_errors) err << e << '\n';
+    if (content_errors.empty())
+      ReportError(err, fmt::format("scene \"{}\" could not be built", world->activeSceneName()));
+  };
+
+  if (!world->LoadSceneNow(options.scene)) {
+    report_content_errors();
+    log.SetEnabled(false);
+    return kExitFailed;
+  }
+
+  InputScriptPlayer player(options.input);
+  std::optional<int64_t> frame_limit = options.frames;
+  if (options.seconds) frame_limit = FramesFor(*options.seconds, options.dt);
+
+  bool failed = false;
+  const auto wall_start = std::chrono::steady_clock::now();
+  for (int64_t frame = 0;; ++frame) {
+    if (frame_limit ? frame >= *frame_limit : frame > 0 && player.finished()) break;
+    if (options.stop && options.stop->load()) break;
+    if (options.realtime)
+      std::this_thread::sleep_until(
+          wall_start + std::chrono::duration<double>(static_cast<double>(frame) * options.dt));
+    if (auto error = player.Feed(*world, options.dt)) {
+      ReportError(err, error->ToString(options.input_label));
+      failed = true;
+      break;
+    }
+    world->Step(options.dt);
+    if (!content_errors.empty()) {
+      report_content_errors();
+      failed = true;
+      break;
+    }
+  }
+
+  const TimeState& time = world->time();
+  const std::string& scene = world->activeSceneName();
+  out << fmt::format("{}{} frames, {:.3f} s, scene {}\n", kReportPrefix, time.frame_count,
+                     time.time, scene.empty() ? "(none)" : scene);
+  for (const std::string& path : options.dumps) {
+    if (const GameObject* go = world->FindByPath(path)) {
+      Dump(out, *go, path);
+    } else {
+      ReportError(err, fmt::format("--dump {}: no object at that path", path));
+      failed = true;
+    }
+  }
+  if (options.print_settings)
+    for (const auto& [key, value] : world->settings().All())
+      out << fmt::format("{}setting {} = {}\n", kReportPrefix, key, value);
+  if (!CheckSettings(options, world->settings(), err)) failed = true;
+  out << std::flush;
+
+  // The run ended with its last frame; the teardown's log lines are not part of it.
+  log.SetEnabled(false);
+  world.reset();
+  return failed ? kExitFailed : kExitOk;
+}
+
+}  // namespace reach::app

@@ -1,0 +1,75 @@
+#pragma once
+// The headless runner behind `reach run` (and, until the window exists,
+// `reach play`): loads one scene, steps frames with a fixed delta while an
+// input script feeds input, and reports. A run is a pure function of its
+// scene, script, options and stored settings. Output (docs/reach-command.md):
+//
+//   stdout  the game's log lines as written, then lines starting "reach: ":
+//           the summary, --dump fields, --print-settings values
+//   stderr  engine diagnostics ("[engine] ..."), content errors
+//           (file:line:col: message) and run errors ("reach: error: ...")
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/input_script.h"
+
+namespace reach {
+class World;
+}
+
+namespace reach::app {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;  // bad content or a failed run
+inline constexpr int kExitUsage = 2;   // bad command line (input scripts included)
+
+// Prefix of every line the command itself writes, so it can't pass for a game line.
+inline constexpr std::string_view kReportPrefix = "reach: ";
+
+struct SettingValue {
+  std::string key;
+  int value = 0;
+};
+
+// Where a run's scenes come from: the content library, or code in tests.
+struct SceneSource {
+  std::vector<std::string> build_list;
+  // Prepares a new world for these scenes (layers, deployment settings); optional.
+  std::function<void(World&)> attach;
+  // Builds `scene` into the world; appends a "file:line:col: message" per
+  // content error. False (or any error) means the scene can't be used.
+  std::function<bool(World&, const std::string& scene, std::vector<std::string>& errors)> build;
+};
+
+struct RunOptions {
+  std::string scene;                              // must be in the build list
+  std::optional<double> seconds;                  // run whole frames until this much game time
+  std::optional<int64_t> frames;                  // or exactly this many frames
+  float dt = 1.0f / 60.0f;                        // game seconds per frame
+  std::vector<InputEvent> input;                  // a parsed input script
+  std::string input_label = "input";              // its file name, for messages
+  std::optional<std::filesystem::path> data_dir;  // else ResolveDataDir's choice
+  std::vector<SettingValue> seeds;                // stored before the scene loads
+  std::vector<std::string> dumps;                 // object paths reported at the end
+  bool print_settings = false;
+  std::vector<SettingValue> expected_settings;  // the run fails unless stored so at the end
+  bool realtime = false;                        // pace frames with the wall clock
+  const std::atomic<bool>* stop = nullptr;      // ends the run early once true
+};
+
+// Frames a run of `seconds` takes at `dt`: the fewest whose game time reaches it.
+int64_t FramesFor(double seconds, float dt);
+
+// Without --seconds or --frames a run lasts until its input script is done
+// (at least one frame). Returns an exit code.
+int RunHeadless(const RunOptions& options, const SceneSource& source, std::ostream& out,
+                std::ostream& err);
+
+}  // namespace reach::app

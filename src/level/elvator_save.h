@@ -1,0 +1,24 @@
+#pragma once
+// Completes the elevator's own markers for the chapters that begin with an
+// elevator ride (2: the first step; 3: the first three).
+
+#include "level/save_chapter.h"
+#include "platform/component.h"
+
+namespace reach::game {
+
+class GameManager;
+
+class ElvatorSave : public Component {
+ public:
+  Ref<SaveChapter> SaveEvlator;  // the elevator's marker group, steps in order
+
+  void Start() override;
+
+  static void Reflect(TypeBuilder<ElvatorSave>& t);
+
+ private:
+  Ref<GameManager> gameManager;
+};
+
+}  // namespace reach::game

@@ -1,0 +1,26 @@
+#include "level/load_level.h"
+
+#include "ads/ad_controller.h"
+#include "platform/world.h"
+
+namespace reach::game {
+
+void LoadLevel::Awake() {
+  if (AdController* ads = AdController::Instance()) {
+    ads->InitializeBannerAds();
+    ads->InitializeRewardedInterstitialAds();
+  }
+}
+
+void LoadLevel::_LoadLevel() {
+  if (AdController* ads = AdController::Instance()) ads->ShowAdIfReady();
+  world().LoadScene(loadLevel);
+}
+
+void LoadLevel::Reflect(TypeBuilder<LoadLevel>& t) {
+  t.Field("loadLevel", &LoadLevel::loadLevel).Method("_LoadLevel", &LoadLevel::_LoadLevel);
+}
+
+REACH_REGISTER(LoadLevel);
+
+}  // namespace reach::game

@@ -1,0 +1,192 @@
+#pragma once
+// A scene as the loader sees it before anything exists: the tree of objects
+// with prefabs expanded and overrides applied, each component remembering
+// where its field values come from. Checked whole, then built; internal to the
+// content loader.
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/content_document.h"
+#include "platform/content_values.h"
+#include "platform/layers.h"
+#include "platform/math.h"
+#include "platform/registry.h"
+
+namespace reach {
+class Component;
+class GameObject;
+class World;
+}  // namespace reach
+
+namespace reach::content {
+
+class AssetStore;
+
+inline constexpr uint32_t kNoObject = UINT32_MAX;
+
+// Where a piece of content was written, which decides how its paths resolve.
+struct Scope {
+  const Document* doc = nullptr;
+  uint32_t root = kNoObject;  // in a prefab: its instance root, which "../" can't leave
+  bool in_prefab = false;     // prefab files use relative paths only
+};
+
+struct FieldSource {
+  Scope scope;
+  NodeId map = kNoNode;  // mapping of field names to values
+};
+
+struct ComponentSpec {
+  const TypeInfo* type = nullptr;
+  bool enabled = true;
+  bool from_prefab = false;       // declared in a prefab file
+  const Document* doc = nullptr;  // where it was declared
+  NodeId node = kNoNode;
+  std::vector<FieldSource> sources;  // applied in order, later ones win
+};
+
+struct ObjectSpec {
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+  bool active = true;
+  Vector3 position{0, 0, 0};
+  Vector3 euler{0, 0, 0};
+  Vector3 scale{1, 1, 1};
+  uint32_t parent = kNoObject;
+  std::vector<uint32_t> children;
+  std::vector<ComponentSpec> components;
+  const Document* doc = nullptr;  // where it was declared
+  NodeId node = kNoNode;
+  // The outermost prefab instance this object came from, where a scene
+  // writer fixes what the prefab leaves open.
+  const Document* instance_doc = nullptr;
+  NodeId instance_node = kNoNode;
+  bool placeholder = false;  // stands in for a prefab that could not be read
+};
+
+struct SceneSpec {
+  std::vector<ObjectSpec> objects;
+  std::vector<uint32_t> roots;
+
+  // "/Root/Child" for messages.
+  std::string PathOf(uint32_t object) const;
+};
+
+// Prefab documents by name ("doors/door"); reports missing or broken files
+// once, at the node that names them.
+class PrefabSource {
+ public:
+  virtual ~PrefabSource() = default;
+  virtual const Document* Prefab(std::string_view name, const Document& from, NodeId at,
+                                 std::vector<ContentError>& errors) = 0;
+};
+
+// What build.yaml declares for every scene.
+struct ProjectRules {
+  LayerTable layers;
+  bool tags_declared = false;  // when false any tag goes
+  std::set<std::string, std::less<>> tags;
+};
+
+// Expands scene and prefab documents into a SceneSpec.
+class SceneAssembler {
+ public:
+  SceneAssembler(SceneSpec& spec, PrefabSource& prefabs, const ProjectRules& rules,
+                 std::vector<ContentError>& errors);
+
+  // A scene file: a mapping with `objects:` (an empty file is an empty scene).
+  void AddScene(const Document& doc);
+  // A prefab file on its own, as one instance at the root.
+  void AddPrefab(const Document& doc, std::string_view name);
+
+ private:
+  enum class Mode { Plain, Instance, Override };
+  uint32_t AddObject(const Document& d, NodeId node, uint32_t parent, const Scope& scope,
+                     bool prefab_root);
+  uint32_t AddInstance(const Document& d, NodeId node, NodeId prefab, uint32_t parent,
+                       const Scope& scope, bool prefab_root);
+  uint32_t NewObject(uint32_t parent, const Document& d, NodeId node);
+  uint32_t Placeholder(const Document& d, NodeId node, NodeId prefab, uint32_t parent);
+  void ApplyKeys(uint32_t object, const Document& d, NodeId node, const Scope& scope, Mode mode);
+  void ApplyTransform(ObjectSpec& o, const Document& d, NodeId node);
+  void ApplyComponents(uint32_t object, const Document& d, NodeId list, const Scope& scope,
+                       bool merge);
+  void ApplyOverrides(uint32_t root, const Document& d, NodeId map, const Scope& scope);
+  bool ReadName(const Document& d, NodeId n, std::string& out);
+  void Error(const Document& d, NodeId at, std::string message);
+
+  SceneSpec& spec_;
+  PrefabSource& prefabs_;
+  const ProjectRules& rules_;
+  std::vector<ContentError>& errors_;
+  std::vector<std::string> prefab_stack_;  // instances being expanded, for cycles
+  const Document* instance_doc_ = nullptr;
+  NodeId instance_node_ = kNoNode;
+  bool too_many_reported_ = false;
+};
+
+// --- paths (content_references.cpp) ---
+
+struct PathLookup {
+  uint32_t object = kNoObject;
+  std::string error;  // empty with no object: a placeholder was in the way, stay quiet
+};
+// `/A/B` (scenes only), `./B`, `../B`, `.`, `..` from `holder` under `scope`.
+PathLookup ResolvePath(const SceneSpec& spec, std::string_view path, uint32_t holder,
+                       const Scope& scope);
+// "B/C" below `from`, by child names.
+PathLookup FindBelow(const SceneSpec& spec, uint32_t from, std::string_view names);
+
+// A content name: "doors/door", no empty, "." or ".." parts, no backslash.
+bool IsValidContentName(std::string_view name);
+
+// --- checking and building (content_scene_binder.cpp) ---
+
+// Checks every field value of a SceneSpec, then builds it into a World.
+class SceneBinder final : public ValueContext {
+ public:
+  SceneBinder(const SceneSpec& spec, AssetStore& assets, const ProjectRules& rules);
+  ~SceneBinder() override;
+
+  // Every value against its field; `required`: also required fields left empty.
+  void Check(std::vector<ContentError>& errors, bool required);
+  // Creates the objects and components in hierarchy order, then sets every
+  // field. Call inside World::Build, after a clean Check.
+  void Build(World& world);
+
+  void Error(const Document& doc, NodeId at, std::string message) override;
+  std::optional<ObjectHandle> Reference(const Document& doc, NodeId node,
+                                        std::type_index want) override;
+  std::optional<ObjectHandle> AssetReference(const Document& doc, NodeId node,
+                                             std::type_index want) override;
+  bool EventCall(const Document& doc, NodeId node, int event_arg_count,
+                 PersistentCall* out) override;
+  const LayerTable& layers() const override { return rules_.layers; }
+
+ private:
+  struct Target;
+  bool ResolveTarget(const Document& doc, NodeId path_node, NodeId component_node,
+                     std::type_index want, Target& out);
+  void CheckComponent(uint32_t object, const ComponentSpec& c, bool required);
+  void ApplyComponent(uint32_t object, const ComponentSpec& c, Component& component);
+
+  const SceneSpec& spec_;
+  AssetStore& assets_;
+  const ProjectRules& rules_;
+  std::vector<ContentError>* errors_ = nullptr;  // null while building
+  const TypeInfo* label_type_ = nullptr;         // messages name the field being read
+  const FieldInfo* label_field_ = nullptr;
+  uint32_t holder_ = kNoObject;  // object whose component is read
+  Scope scope_;
+  std::map<std::string, bool, std::less<>> asset_checked_;
+  std::vector<GameObject*> created_;
+  std::vector<std::vector<Component*>> components_;
+};
+
+}  // namespace reach::content

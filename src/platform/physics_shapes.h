@@ -1,0 +1,51 @@
+#pragma once
+// Geometry shared by the physics files: world poses, exact ray tests against
+// the primitive shapes, and triangles of a shape. Engine-internal.
+
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/physics.h"
+
+namespace reach {
+class Transform;
+}
+
+namespace reach::physics_detail {
+
+struct Pose {
+  Vector3 position{0, 0, 0};
+  Quaternion rotation{1, 0, 0, 0};
+  Vector3 scale{1, 1, 1};  // lossy, as Transform::lossyScale
+
+  friend bool operator==(const Pose&, const Pose&) = default;
+};
+
+// World pose, composed from the root down: position(), rotation() and
+// lossyScale() to rounding, at a fraction of their cost.
+Pose WorldPose(const Transform& t);
+// The same, given the world pose of t's parent (bit for bit).
+Pose Compose(const Pose& parent, const Transform& t);
+
+// The shape's placement and dimensions agree (everything but the pose).
+bool SameDimensions(const ColliderShape& a, const ColliderShape& b);
+bool SamePose(const ColliderShape& a, const ColliderShape& b);
+
+// World-space unit axis of a capsule.
+Vector3 CapsuleAxis(const ColliderShape& s);
+
+// Exact ray tests against a box, sphere or capsule. `dir` is unit length;
+// a hit needs 0 <= t <= max_t. A ray starting inside the shape misses it.
+bool RayBox(const Vector3& origin, const Vector3& dir, float max_t, const ColliderShape& s,
+            float& t, Vector3& normal);
+bool RaySphere(const Vector3& origin, const Vector3& dir, float max_t, const Vector3& center,
+               float radius, float& t, Vector3& normal);
+bool RayCapsule(const Vector3& origin, const Vector3& dir, float max_t, const ColliderShape& s,
+                float& t, Vector3& normal);
+
+// Appends the shape's world-space triangles, wound so that
+// cross(b - a, c - a) points out of the shape (meshes keep their winding).
+void AppendShapeTriangles(const ColliderShape& s, std::vector<Vector3>& vertices,
+                          std::vector<int>& triangles);
+
+}  // namespace reach::physics_detail

@@ -1,0 +1,15 @@
+#include "player/item.h"
+
+namespace reach::game {
+
+void Item::Reflect(TypeBuilder<Item>& t) {
+  t.Field("isGetable", &Item::isGetable)
+      .Field("id", &Item::id)
+      .Field("count", &Item::count)
+      .Field("name", &Item::itemName)
+      .Field("msg", &Item::msg);
+}
+
+REACH_REGISTER(Item);
+
+}  // namespace reach::game

@@ -1,0 +1,14 @@
+#include "player/ui_manager.h"
+
+namespace reach::game {
+
+void UIManager::Reflect(TypeBuilder<UIManager>& t) {
+  t.Field("messageBox", &UIManager::messageBox)
+      .Field("MessageApplicable", &UIManager::MessageApplicable)
+      .Field("btnGet", &UIManager::btnGet)
+      .Field("btnUnlocked", &UIManager::btnUnlocked);
+}
+
+REACH_REGISTER(UIManager);
+
+}  // namespace reach::game

@@ -1,0 +1,17 @@
+#include "platform/game_object.h"
+
+#include "tasks/i_task.h"
+#include "tasks/task_manager.h"
+
+namespace reach::game {
+
+void Task::Reflect(TypeBuilder<Task>& t) {
+  t.Field("taskID", &Task::taskID)
+      .Field("TaskName", &Task::TaskName)
+      .Field("isDone", &Task::isDone)
+      .Field("taskManager", &Task::taskManager);
+}
+
+REACH_REGISTER(Task);
+
+}  // namespace reach::game

@@ -1,0 +1,37 @@
+#pragma once
+// A post the player's body must reach, in order: on completion the blue
+// hand's line bends around the post's "Point" child.
+
+#include "platform/physics.h"
+
+#include "level/game_manager.h"
+#include "tasks/i_task.h"
+
+namespace reach::game {
+
+class TaskBody : public Task, public ITask {
+ public:
+  static inline const std::string kPointName = "Point";
+
+  int pointIndex = 0;            // index of the blue hand's line point this post occupies
+  Ref<GameManager> gameManager;  // taken at start
+
+  bool isTaskComplete() const override { return taskComplete; }
+  void SetIsTaskComplete(bool value) override { taskComplete = value; }
+  // Refuses out of order or when already done; otherwise bends the line.
+  void Do_Task() override;
+  void Done_Task() override;
+  void Reset_Task();
+
+  void Start() override;
+  void OnTriggerEnter(Collider& other) override;
+
+  static void Reflect(TypeBuilder<TaskBody>& t);
+
+ private:
+  void BendBlueHand();
+
+  bool taskComplete = false;
+};
+
+}  // namespace reach::game

@@ -1,0 +1,46 @@
+#include "tasks/task_hand.h"
+
+#include "platform/game_object.h"
+#include "platform/log.h"
+
+#include "player/hand_grapper.h"
+
+namespace reach::game {
+
+void TaskHand::Start() { TaskName = "Hand"; }
+
+void TaskHand::OnTriggerEnter(Collider& other) {
+  const HandGrapper* tip = other.gameObject().GetComponent<HandGrapper>();
+  if (!tip) return;
+  if (tip->stickedHandle == HandGrapper::kLeftHandle) {
+    Log::Info("Left Hand is Hitted To Task");
+    Done_Task();
+  }
+  if (tip->stickedHandle == HandGrapper::kRightHandle) {
+    Log::Info("Right Hand is Hitted To Task");
+    Done_Task();
+  }
+}
+
+void TaskHand::Do_Task() { Done_Task(); }
+
+void TaskHand::Done_Task() {
+  taskComplete = true;
+  isDone = true;
+}
+
+void TaskHand::ResetTask() {
+  taskComplete = false;
+  isDone = false;
+}
+
+void TaskHand::Reflect(TypeBuilder<TaskHand>& t) {
+  t.Base<Task>()
+      .Method("Do_Task", &TaskHand::Do_Task)
+      .Method("Done_Task", &TaskHand::Done_Task)
+      .Method("ResetTask", &TaskHand::ResetTask);
+}
+
+REACH_REGISTER(TaskHand);
+
+}  // namespace reach::game

@@ -1,0 +1,28 @@
+#pragma once
+// A task a hand's tip completes by reaching it, in any order.
+
+#include "platform/physics.h"
+
+#include "tasks/i_task.h"
+
+namespace reach::game {
+
+class TaskHand : public Task, public ITask {
+ public:
+  bool isTaskComplete() const override { return taskComplete; }
+  void SetIsTaskComplete(bool value) override { taskComplete = value; }
+  void Do_Task() override;
+  void Done_Task() override;
+  void ResetTask();
+
+  void Start() override;
+  // Reacts only to a collider whose object carries a HandGrapper.
+  void OnTriggerEnter(Collider& other) override;
+
+  static void Reflect(TypeBuilder<TaskHand>& t);
+
+ private:
+  bool taskComplete = false;
+};
+
+}  // namespace reach::game

@@ -1,0 +1,50 @@
+#include "tasks/task_touch_body.h"
+
+#include "platform/game_object.h"
+#include "platform/log.h"
+
+#include "tasks/task_manager.h"
+
+namespace reach::game {
+
+void TaskTouchBody::OnTriggerEnter(Collider& other) {
+  if (!other.gameObject().CompareTag("Player")) return;
+  Log::Info("Player Body is Hitted To Task");
+  Do_Task();
+}
+
+void TaskTouchBody::Do_Task() {
+  // A task outside any sequence has nothing before it.
+  if (taskManager && !taskManager->CheckPreviousisComplete(taskID)) {
+    Log::Info("please done previous task first");
+    return;
+  }
+  if (isDone) {
+    Log::Info("task already Complete");
+    return;
+  }
+  taskComplete = true;
+  isDone = true;
+  Log::Info("task Complete");
+}
+
+void TaskTouchBody::Done_Task() {
+  taskComplete = true;
+  isDone = true;
+}
+
+void TaskTouchBody::ResetTask() {
+  taskComplete = false;
+  isDone = false;
+}
+
+void TaskTouchBody::Reflect(TypeBuilder<TaskTouchBody>& t) {
+  t.Base<Task>()
+      .Method("Do_Task", &TaskTouchBody::Do_Task)
+      .Method("Done_Task", &TaskTouchBody::Done_Task)
+      .Method("ResetTask", &TaskTouchBody::ResetTask);
+}
+
+REACH_REGISTER(TaskTouchBody);
+
+}  // namespace reach::game

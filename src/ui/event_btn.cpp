@@ -1,0 +1,24 @@
+#include "ui/event_btn.h"
+
+#include <algorithm>
+
+#include "platform/settings_store.h"
+#include "platform/world.h"
+
+#include "level/progress_keys.h"
+
+namespace reach::game {
+
+void EventBtn::SaveEventLID(int eventID) {
+  SettingsStore& settings = world().settings();
+  const int reached = settings.GetInt(kTotalPassChapterKey, 0);
+  settings.SetInt(kChapterKey, std::min(reached, eventID));
+}
+
+void EventBtn::Reflect(TypeBuilder<EventBtn>& t) {
+  t.Base<btnClicker>().Method("SaveEventLID", &EventBtn::SaveEventLID);
+}
+
+REACH_REGISTER(EventBtn);
+
+}  // namespace reach::game

@@ -1,0 +1,18 @@
+#include "ui/event_name.h"
+
+#include "platform/game_object.h"
+#include "platform/ui_graphics.h"
+
+namespace reach::game {
+
+void EventName::SetEventName(std::string nameEvent) {
+  if (Text* text = GetComponent<Text>()) text->SetText(std::move(nameEvent));
+}
+
+void EventName::Reflect(TypeBuilder<EventName>& t) {
+  t.Method("SetEventName", &EventName::SetEventName);
+}
+
+REACH_REGISTER(EventName);
+
+}  // namespace reach::game

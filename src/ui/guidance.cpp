@@ -1,0 +1,11 @@
+#include "ui/guidance.h"
+
+namespace reach::game {
+
+void Guidance::Reflect(TypeBuilder<Guidance>& t) {
+  t.Field("txtDetails", &Guidance::txtDetails).Field("spriteDetails", &Guidance::spriteDetails);
+}
+
+REACH_REGISTER(Guidance);
+
+}  // namespace reach::game

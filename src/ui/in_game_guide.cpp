@@ -1,0 +1,79 @@
+#include "ui/in_game_guide.h"
+
+#include "platform/tween.h"
+#include "platform/ui_graphics.h"
+#include "platform/ui_rect.h"
+#include "platform/ui_tween.h"
+
+namespace reach::game {
+namespace {
+
+GameObject* ChildObject(const Transform& parent, const char* name) {
+  Transform* child = parent.Find(name);
+  return child ? &child->gameObject() : nullptr;
+}
+
+}  // namespace
+
+void InGameGuide::Start() {
+  bgPanel = ChildObject(transform(), "BGPanel");
+  hideMarker = ChildObject(transform(), "hidePanel");
+  startMarker = ChildObject(transform(), "startPanel");
+  detailsText = bgPanel ? ChildObject(bgPanel->transform(), "TextDetails") : nullptr;
+}
+
+void InGameGuide::SetText(std::string text) {
+  if (!NoHides) text = "Tips: " + text;
+  if (Text* label = detailsText ? detailsText->GetComponent<Text>() : nullptr)
+    label->SetText(std::move(text));
+  ShowInGameGuide();
+}
+
+void InGameGuide::ShowInGameGuide() {
+  if (GameObject* panel = bgPanel.get()) {
+    Transform& t = panel->transform();
+    if (startMarker) t.SetPosition(startMarker->transform().position());
+    Tween::Scale(t, {1, 1, 1}, 0.01f);
+    const Vector3 from = t.localPosition();
+    if (RectTransform* rect = FindRectTransform(*panel))
+      UITween::Move(*rect, {0, from.y, from.z}, 0.5f);
+  }
+  if (!NoHides) Invoke("DisableInGameGuide", disableTime);
+}
+
+void InGameGuide::DisableInGameGuide() {
+  GameObject* panel = bgPanel.get();
+  if (!panel) return;
+  RectTransform* rect = FindRectTransform(*panel);
+  if (rect && hideMarker) UITween::Move(*rect, hideMarker->transform().localPosition(), 0.5f);
+  Tween::Scale(panel->transform(), {0, 0, 0}, 0.5f);
+}
+
+void InGameGuide::Update() {
+  if (ShowPanel) {
+    ShowInGameGuide();
+    ShowPanel = false;
+  }
+  if (HidelPanel) {
+    DisableInGameGuide();
+    HidelPanel = false;
+  }
+}
+
+void InGameGuide::Reflect(TypeBuilder<InGameGuide>& t) {
+  t.Field("ShowPanel", &InGameGuide::ShowPanel)
+      .Field("HidelPanel", &InGameGuide::HidelPanel)
+      .Field("NoHides", &InGameGuide::NoHides)
+      .Field("disableTime", &InGameGuide::disableTime)
+      .Field("bgPanel", &InGameGuide::bgPanel)
+      .Field("hideMarker", &InGameGuide::hideMarker)
+      .Field("startMarker", &InGameGuide::startMarker)
+      .Field("detailsText", &InGameGuide::detailsText)
+      .Method("SetText", &InGameGuide::SetText)
+      .Method("ShowInGameGuide", &InGameGuide::ShowInGameGuide)
+      .Method("DisableInGameGuide", &InGameGuide::DisableInGameGuide);
+}
+
+REACH_REGISTER(InGameGuide);
+
+}  // namespace reach::game

@@ -1,0 +1,20 @@
+#include "world/applicables.h"
+
+#include <string_view>
+
+#include "platform/game_object.h"
+
+namespace reach::game {
+
+Applicables::~Applicables() = default;
+
+void Applicables::Start() {
+  gameObject().SetLayer(std::string_view("Interactable"));
+  Init();
+}
+
+void Applicables::Reflect(TypeBuilder<Applicables>&) {}
+
+REACH_REGISTER(Applicables);
+
+}  // namespace reach::game

@@ -1,0 +1,14 @@
+#include "world/destoryer.h"
+
+#include "platform/game_object.h"
+#include "platform/world.h"
+
+namespace reach::game {
+
+void Destoryer::OnEnable() { world().Destroy(&gameObject(), timer); }
+
+void Destoryer::Reflect(TypeBuilder<Destoryer>& t) { t.Field("timer", &Destoryer::timer); }
+
+REACH_REGISTER(Destoryer);
+
+}  // namespace reach::game

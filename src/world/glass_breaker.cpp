@@ -1,0 +1,19 @@
+#include "world/glass_breaker.h"
+
+#include "platform/physics.h"
+#include "platform/render_components.h"
+#include "platform/world.h"
+
+namespace reach::game {
+
+void BreakPane(GameObject& glass) {
+  RandomSource& random = glass.world().random();
+  for (Rigidbody* piece : glass.GetComponentsInChildren<Rigidbody>()) {
+    if (auto* renderer = piece->GetComponent<MeshRenderer>()) renderer->SetEnabled(true);
+    piece->SetKinematic(false);
+    piece->AddForce(piece->transform().right() * random.Range(3.0f, 7.0f), ForceMode::Impulse);
+  }
+  if (Transform* whole = glass.transform().Find(kWholePaneName)) whole->gameObject().SetActive(false);
+}
+
+}  // namespace reach::game

@@ -1,0 +1,33 @@
+#pragma once
+// A door that slides to a world position in 0.5 s when acted on (by the blue
+// hand; it shows no message). It counts as open from the start of the slide.
+
+#include "platform/game_object.h"
+#include "platform/math.h"
+
+#include "player/i_interactable.h"
+#include "world/applicables.h"
+
+namespace reach::game {
+
+class OpenDoor : public Applicables, public I_Interactable {
+ public:
+  static constexpr float kSlideSeconds = 0.5f;
+
+  Ref<GameObject> DoorMesh;  // what slides
+  Vector3 moveDir{0, 0, 0};  // the world position it slides to
+
+  bool isActionComplete() const override { return actionComplete; }
+  void SetIsActionComplete(bool value) override { actionComplete = value; }
+  void DoAnimation() override;
+  void ShowMessage(UIManager*) override {}
+  void HideMessage(UIManager*) override {}
+  void ButtonClick(UIManager*) override {}
+
+  static void Reflect(TypeBuilder<OpenDoor>& t);
+
+ private:
+  bool actionComplete = false;
+};
+
+}  // namespace reach::game

@@ -1,0 +1,204 @@
+#include "app/command.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/component.h"
+#include "platform/log.h"
+#include "platform/world.h"
+
+#include "app/headless_run.h"
+#include "support/world_fixture.h"
+
+namespace reach::app {
+namespace {
+
+using reach::testing::TempDir;
+
+// Logs a deployment setting the run handed to the world (a test key, not a secret).
+struct DeployProbe : Component {
+  void Start() override {
+    Log::Info("deploy " + world().DeploySetting("probe.value").value_or("(none)"));
+  }
+};
+REACH_REGISTER(DeployProbe);
+
+struct Result {
+  int code;
+  std::string out, err;
+};
+
+Result Command(const std::vector<std::string>& args) {
+  CaptureLog quiet;
+  std::ostringstream out, err;
+  const int code = RunCommand(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& text) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << text;
+}
+
+TEST(Command, BadCommandLinesExitTwo) {
+  TempDir dir;
+  const std::string script = (dir.path() / "walk.input").string();
+  WriteFile(script, "0 key down G\n");
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"fly"},
+      {"run"},  // --scene is required
+      {"run", "--scene", "A", "--seconds", "1", "--frames", "3"},
+      {"run", "--scene", "A", "--seconds", "-1"},
+      {"run", "--scene", "A", "--seconds", "inf"},
+      {"run", "--scene", "A", "--frames", "two"},
+      {"run", "--scene", "A", "--dt", "0"},
+      {"run", "--scene", "A", "--dt", "-0.1"},
+      {"run", "--scene", "A", "--bogus"},
+      {"run", "--scene", "A", "--set", "chapter"},
+      {"run", "--scene", "A", "--set", "=3"},
+      {"run", "--scene", "A", "--set", "chapter="},
+      {"run", "--scene", "A", "--set", "chapter=2.5"},
+      {"run", "--scene", "A", "--set", "chapter=99999999999"},
+      {"run", "--scene", "A", "--expect-setting", "chapter:3"},
+      {"run", "--scene", "A", "--input", (dir.path() / "missing.input").string()},
+      {"run", "--scene", "A", "--input", script, "stray"},
+      {"lint", "a", "b"},
+  };
+  for (const auto& args : cases) {
+    const Result r = Command(args);
+    std::string line;
+    for (const auto& a : args) line += a + " ";
+    EXPECT_EQ(r.code, kExitUsage) << line << "\n" << r.err;
+    EXPECT_FALSE(r.err.empty()) << line;
+  }
+}
+
+TEST(Command, ReportsEveryBadInputScriptLineAsUsage) {
+  TempDir dir;
+  const std::string script = (dir.path() / "walk.input").string();
+  WriteFile(script, "# walk\n0 key down G\n0.5 key sideways G\n0.6 joystick 2 0 for 1\n");
+  const Result r = Command({"run", "--scene", "A", "--input", script});
+  EXPECT_EQ(r.code, kExitUsage);
+  EXPECT_EQ(r.err, script + ":3: expected \"down\" or \"up\", got \"sideways\"\n" + script +
+                       ":4: joystick axes must be within -1..1\n");
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(Command, HelpAndVersionSucceed) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"run", "--help"}, {"--version"}}) {
+    const Result r = Command(args);
+    EXPECT_EQ(r.code, kExitOk) << args.back();
+    EXPECT_FALSE(r.out.empty());
+  }
+  EXPECT_NE(Command({"run", "--help"}).out.find("--expect-setting"), std::string::npos);
+}
+
+// A content directory: Start switches to Menu by build index after 0.1 s.
+class CommandWithContent : public ::testing::Test {
+ protected:
+  CommandWithContent() {
+    WriteFile(content_ / "build.yaml", "scenes: [Start, Menu]\n");
+    WriteFile(content_ / "scenes/Start.yaml",
+              "objects:\n"
+              "  - name: Start\n"
+              "    components:\n"
+              "      - DebugLogger: {onStart: Start started}\n"
+              "      - SceneSwitcher: {buildIndex: 1, delay: 0.1}\n");
+    WriteFile(content_ / "scenes/Menu.yaml",
+              "objects:\n"
+              "  - name: Menu\n"
+              "    components:\n"
+              "      - DebugLogger: {onStart: Menu started}\n");
+  }
+  std::vector<std::string> RunArgs(std::vector<std::string> extra) {
+    std::vector<std::string> args = {"run", "--content", content_.string(), "--data-dir",
+                                     data_.path().string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  }
+
+  TempDir dir_, data_;
+  std::filesystem::path content_ = dir_.path() / "content";
+};
+
+TEST_F(CommandWithContent, RunsTheSceneTheSameWayEachTime) {
+  const auto args = RunArgs({"--scene", "Start", "--seconds", "0.5", "--set", "chapter=4",
+                             "--print-settings", "--expect-setting", "chapter=4"});
+  const Result first = Command(args);
+  EXPECT_EQ(first.code, kExitOk) << first.err;
+  EXPECT_EQ(first.out,
+            "Start started\n"
+            "Menu started\n"
+            "reach: 30 frames, 0.500 s, scene Menu\n"
+            "reach: setting chapter = 4\n");
+  EXPECT_EQ(first.err, "");
+  EXPECT_EQ(Command(args).out, first.out);
+}
+
+TEST_F(CommandWithContent, TheWorldGetsTheDeploymentSettings) {
+  WriteFile(content_ / "deploy.yaml", "probe: {value: from-file}\n");
+  WriteFile(content_ / "scenes/Menu.yaml",
+            "objects:\n"
+            "  - name: Menu\n"
+            "    components: [DeployProbe]\n");
+  const Result r = Command(RunArgs({"--scene", "Menu", "--frames", "1"}));
+  EXPECT_EQ(r.out, "deploy from-file\nreach: 1 frames, 0.017 s, scene Menu\n") << r.err;
+}
+
+TEST_F(CommandWithContent, BadContentExitsOne) {
+  WriteFile(content_ / "scenes/Menu.yaml",
+            "objects:\n"
+            "  - name: Menu\n"
+            "    components:\n"
+            "      - Nope\n");
+  // Start is fine; the run fails when Menu is asked for.
+  Result r = Command(RunArgs({"--scene", "Start", "--seconds", "1"}));
+  EXPECT_EQ(r.code, kExitFailed);
+  EXPECT_EQ(r.err, "content/scenes/Menu.yaml:4:9: unknown component type \"Nope\"\n");
+  EXPECT_TRUE(r.out.ends_with("scene Menu\n")) << r.out;
+
+  r = Command({"lint", content_.string()});
+  EXPECT_EQ(r.code, kExitFailed);
+  EXPECT_EQ(r.err,
+            "content/scenes/Menu.yaml:4:9: unknown component type \"Nope\"\n"
+            "reach: lint: 1 error in " +
+                content_.string() + "\n");
+
+  WriteFile(content_ / "build.yaml", "scenes: [Start, Menu, Gone]\n");
+  r = Command(RunArgs({"--scene", "Start"}));
+  EXPECT_EQ(r.code, kExitFailed);
+  EXPECT_NE(r.err.find("content/build.yaml:1:"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(CommandWithContent, LintPassesCleanContent) {
+  const Result r = Command({"lint", content_.string()});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.out, "reach: lint: " + content_.string() + " OK (2 scenes in the build list)\n");
+}
+
+TEST_F(CommandWithContent, PlayRunsTheFirstSceneUntilTheWindowExists) {
+  const Result r = Command({"play", "--content", content_.string(), "--data-dir",
+                            data_.path().string(), "--seconds", "0.2"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_NE(r.out.find("the game window isn't built yet"), std::string::npos);
+  EXPECT_NE(r.out.find("Start started\nMenu started\n"), std::string::npos) << r.out;
+  EXPECT_TRUE(r.out.ends_with("reach: 12 frames, 0.200 s, scene Menu\n")) << r.out;
+}
+
+TEST(Command, MissingContentIsBadContent) {
+  TempDir dir;
+  const std::string content = (dir.path() / "nothing-here").string();
+  EXPECT_EQ(Command({"run", "--scene", "A", "--content", content}).code, kExitFailed);
+  EXPECT_EQ(Command({"lint", content}).code, kExitFailed);
+  EXPECT_EQ(Command({"play", "--content", content, "--seconds", "0"}).code, kExitFailed);
+}
+
+}  // namespace
+}  // namespace reach::app
