@@ -26,18 +26,22 @@ TEST_F(HandsTest, AHandFiredAtNothingSlidesOutAndBackToExactlyItsRest) {
     const char* name;
     const HandRig* rig;
     Shooter* hand;
-    void (PlayerShootController::*fire)();
+    bool is_blue;  // a flag, not a member pointer: GCC 12's UBSan misreads those calls
   };
   const Case cases[] = {
-      {"blue", &blue, &Left(), &PlayerShootController::Shoot_Blue_Hand},
-      {"red", &red, &Right(), &PlayerShootController::Shoot_Red_Hand},
+      {"blue", &blue, &Left(), true},
+      {"red", &red, &Right(), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const HandRig& rig = *c.rig;
     Shooter& hand = *c.hand;
     ASSERT_FALSE(rig.root->activeSelf());
-    (controller->*c.fire)();
+    if (c.is_blue) {
+      controller->Shoot_Blue_Hand();
+    } else {
+      controller->Shoot_Red_Hand();
+    }
     EXPECT_TRUE(rig.root->activeSelf());
 
     Frames(kHalfSlide);  // halfway out: only z moves, and the line follows the tip
