@@ -14,7 +14,9 @@
 // routines and timed calls), so a destination set in Update or by a timed
 // call is acted on in the same frame. The agent writes its transform's
 // position (its feet, on the mesh surface) and turns its yaw toward its
-// motion at angularSpeed. Moving the transform by code warps the agent.
+// motion at angularSpeed. Moving the transform by code warps the agent, so
+// an agent's object should not also carry a dynamic Rigidbody (a kinematic
+// one, for contacts, is fine).
 
 #include <cstdint>
 #include <filesystem>
@@ -37,7 +39,7 @@ struct NavMeshBuildSettings {
   float agent_max_climb = 0.4f;  // highest step walked up or down
   float agent_max_slope = 45;    // steepest walkable surface
   float cell_size = 0.25f;   // horizontal voxel size: smaller is finer and slower (cost ~ 1/size²)
-  float cell_height = 0.2f;  // vertical voxel size
+  float cell_height = 0.2f;  // vertical voxel size: the mesh meets level ground within half of it
   LayerMask layers;          // layers of the colliders that take part
 
   friend bool operator==(const NavMeshBuildSettings&, const NavMeshBuildSettings&) = default;
@@ -49,6 +51,7 @@ struct NavMeshBuildSettings {
 class NavMeshSurface final : public Component {
  public:
   NavMeshBuildSettings settings() const;
+  void SetSettings(const NavMeshBuildSettings& settings);
 
   static void Reflect(TypeBuilder<NavMeshSurface>& t);
 
@@ -166,7 +169,8 @@ class NavMeshAgent final : public Component {
   // agent stands until placed on a mesh.
   bool Warp(const Vector3& position);
 
-  // The point being walked to (on the mesh), or the last one.
+  // The point being walked to (on the mesh); without a path, the last one,
+  // or where the agent was last placed without one.
   const Vector3& destination() const { return destination_; }
   // True from SetDestination until the agent arrives, its path fails, or the
   // path is dropped.

@@ -63,6 +63,16 @@ NavMeshBuildSettings NavMeshSurface::settings() const {
   return s;
 }
 
+void NavMeshSurface::SetSettings(const NavMeshBuildSettings& s) {
+  agent_radius_ = s.agent_radius;
+  agent_height_ = s.agent_height;
+  agent_climb_ = s.agent_max_climb;
+  agent_slope_ = s.agent_max_slope;
+  cell_size_ = s.cell_size;
+  cell_height_ = s.cell_height;
+  layers_ = s.layers;
+}
+
 void NavMeshSurface::Reflect(TypeBuilder<NavMeshSurface>& t) {
   t.Field("agentRadius", &NavMeshSurface::agent_radius_);
   t.Field("agentHeight", &NavMeshSurface::agent_height_);

@@ -355,7 +355,7 @@ struct StaticGeometry {
     int first_triangle = 0;  // index into triangles / 3
     int triangle_count = 0;
     int layer = 0;
-    bool kinematic = false;  // has a kinematic Rigidbody (may move later)
+    bool kinematic = false;  // has a kinematic Rigidbody, or code has moved it
   };
   std::vector<Vector3> vertices;
   std::vector<int> triangles;  // three indices per triangle

@@ -1070,26 +1070,31 @@ void PhysicsWorld::CollectStaticGeometry(StaticGeometry& out) {
   out.vertices.clear();
   out.triangles.clear();
   out.sources.clear();
-  std::vector<Collider*> colliders;
+  struct Entry {
+    Collider* collider;
+    bool moves;
+  };
+  std::vector<Entry> colliders;
   for (const PhysicsRecord& r : impl_->records) {
     if (!r.id) continue;
     Collider& c = *r.collider;
     if (dynamic_cast<CharacterController*>(&c) || c.isTrigger()) continue;
-    if (Rigidbody* rb = c.attachedRigidbody())
-      if (!rb->isKinematic() && Impl::DriverOf(*r.object) == &c) continue;
-    colliders.push_back(&c);
+    Rigidbody* rb = c.attachedRigidbody();
+    if (rb && !rb->isKinematic() && Impl::DriverOf(*r.object) == &c) continue;
+    colliders.push_back({&c, rb != nullptr || r.promoted});
   }
   // Creation order, so the result doesn't depend on how slots were reused.
-  std::sort(colliders.begin(), colliders.end(),
-            [](const Collider* a, const Collider* b) { return a->sequence() < b->sequence(); });
-  for (Collider* c : colliders) {
+  std::sort(colliders.begin(), colliders.end(), [](const Entry& a, const Entry& b) {
+    return a.collider->sequence() < b.collider->sequence();
+  });
+  for (const auto& [c, moves] : colliders) {
     StaticGeometry::Source source;
     source.collider = Ref<Collider>(c);
     source.first_triangle = static_cast<int>(out.triangles.size() / 3);
     c->AppendWorldTriangles(out.vertices, out.triangles);
     source.triangle_count = static_cast<int>(out.triangles.size() / 3) - source.first_triangle;
     source.layer = c->gameObject().layer();
-    source.kinematic = c->attachedRigidbody() != nullptr;
+    source.kinematic = moves;
     out.sources.push_back(source);
   }
 }

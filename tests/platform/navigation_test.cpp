@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content_test_types.h"
 #include "physics_fixture.h"
 
 namespace reach::testing {
@@ -240,6 +241,24 @@ TEST_F(NavigationTest, OnlyStaticCollidersOffAgentsShapeTheMesh) {
   EXPECT_LT(Flat(corners.back(), kGoal), 0.01f);
 }
 
+TEST_F(NavigationTest, TheScenesSurfaceChoosesTheBuildSettings) {
+  Floor();
+  Box("wall", kWallCenter, kWallSize)->SetLayer(8);
+  auto* surface = Make("navigation")->AddComponent<NavMeshSurface>();
+  NavMeshBuildSettings settings;
+  settings.layers = LayerMask{~(1u << 8)};
+  surface->SetSettings(settings);
+  std::vector<Vector3> corners;
+  ASSERT_TRUE(nav().Build());
+  ASSERT_TRUE(nav().CalculatePath(kStart, kGoal, corners));
+  EXPECT_EQ(corners.size(), 2u);  // the wall's layer takes no part
+
+  surface->SetEnabled(false);  // the system's own settings again
+  ASSERT_TRUE(nav().Build());
+  ASSERT_TRUE(nav().CalculatePath(kStart, kGoal, corners));
+  EXPECT_GT(corners.size(), 2u);
+}
+
 TEST_F(NavigationTest, ASceneLoadedAgainTakesItsMeshFromTheCache) {
   world().SetBuildList({"level", "other"});
   world().SetSceneBuilder([](World& w, const std::string& name) {
@@ -298,6 +317,35 @@ TEST_F(NavigationTest, TheDiskCacheServesALaterRunAndSurvivesADamagedFile) {
   EXPECT_EQ(nav().stats().disk_hits, 1);
   EXPECT_EQ(nav().stats().builds, 2);
   EXPECT_EQ(nav().polygonCount(), polygons);
+}
+
+using NavigationContentTest = content_test::ContentTest;
+
+TEST_F(NavigationContentTest, AnAgentSetUpInASceneWalksWithItsSettings) {
+  ASSERT_TRUE(Build(R"(
+objects:
+  - name: Floor
+    transform: {position: [0, -0.5, 0]}
+    components:
+      - BoxCollider: {size: [40, 1, 40]}
+  - name: Monster
+    transform: {position: [-6, 0, 0]}
+    components:
+      - NavMeshAgent: {speed: 7, acceleration: 30, angularSpeed: 360, stoppingDistance: 1}
+)")) << ErrorText();
+  NavMeshAgent* agent = Get<NavMeshAgent>("/Monster");
+  ASSERT_NE(agent, nullptr);
+  EXPECT_EQ(agent->speed(), 7);
+  EXPECT_EQ(agent->radius(), 0.5f);  // unset fields keep their defaults
+  Step();
+  ASSERT_TRUE(agent->SetDestination(kGoal));
+  double walked = 0;
+  while (agent->hasPath() && walked < 10) {
+    Step();
+    walked += kFrame;
+  }
+  EXPECT_LT(walked, 2.2);  // 11 m at 7 m/s, not at the default 3.5
+  EXPECT_NEAR(glm::length(agent->transform().position() - kGoal), 1, 0.1f);
 }
 
 }  // namespace
