@@ -43,6 +43,14 @@ struct LevelBox {
   Vector3 half;
 };
 
+// The ring the character walks (see WalkTarget) is kept clear of crates and
+// bodies, so the bare world's capsule, which doesn't slide, meets what the
+// controller meets: the floor.
+bool OnTheWalk(const Vector3& p) {
+  const float from_middle = glm::length(Vector3{p.x, 0, p.z});
+  return from_middle > 5 && from_middle < 11;
+}
+
 // A 100 m x 100 m level: 400 floor tiles, then walls, crates and pillars.
 std::vector<LevelBox> LevelBoxes() {
   std::vector<LevelBox> boxes;
@@ -53,7 +61,8 @@ std::vector<LevelBox> LevelBoxes() {
   std::uniform_real_distribution<float> place(-48, 48), width(0.15f, 1.5f), height(0.25f, 2);
   while (static_cast<int>(boxes.size()) < kStatics) {
     const Vector3 half{width(rng), height(rng), width(rng)};
-    boxes.push_back({{place(rng), half.y, place(rng)}, half});
+    const Vector3 center{place(rng), half.y, place(rng)};
+    if (!OnTheWalk(center)) boxes.push_back({center, half});
   }
   return boxes;
 }
@@ -84,8 +93,10 @@ std::vector<Placement> DynamicPlacements() {
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> place(-40, 40), up(3, 6);
   std::vector<Placement> out;
-  for (int i = 0; i < kDynamics; ++i)
-    out.push_back({{place(rng), up(rng), place(rng)}, i % 2 == 0});
+  while (static_cast<int>(out.size()) < kDynamics) {
+    const Vector3 p{place(rng), up(rng), place(rng)};
+    if (!OnTheWalk(p)) out.push_back({p, out.size() % 2 == 0});
+  }
   return out;
 }
 

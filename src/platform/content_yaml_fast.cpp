@@ -391,7 +391,8 @@ class FastReader {
 bool ParseDocumentFast(std::string_view text, std::string file, Document& out) {
   out = Document{};
   out.file = std::move(file);
-  out.nodes.reserve(text.size() / 8 + 16);
+  // Plain content takes about six bytes a node; untouched capacity costs nothing.
+  out.nodes.reserve(text.size() / 4 + 16);
   try {
     FastReader(text, out).Read();
     return true;

@@ -28,14 +28,17 @@ void SceneSwitcher::Switch() {
 void DebugLogger::Reflect(TypeBuilder<DebugLogger>& t) {
   t.Field("onStart", &DebugLogger::on_start);
   t.Field("onDestroy", &DebugLogger::on_destroy);
+  t.Method("Log", &DebugLogger::Log);
 }
 
+void DebugLogger::Log(std::string text) { reach::Log::Info(text); }
+
 void DebugLogger::Start() {
-  if (!on_start.empty()) Log::Info(on_start);
+  if (!on_start.empty()) reach::Log::Info(on_start);
 }
 
 void DebugLogger::OnDestroy() {
-  if (!on_destroy.empty()) Log::Info(on_destroy);
+  if (!on_destroy.empty()) reach::Log::Info(on_destroy);
 }
 
 void InputEcho::Update() {

@@ -25,7 +25,8 @@ class SceneSwitcher : public Component {
 };
 
 // Logs `onStart` when it starts and `onDestroy` when destroyed (a scene
-// unload, for instance); empty texts are not logged.
+// unload, for instance); empty texts are not logged. Event lists in content
+// can call Log(text) to make a step visible in a run's output.
 class DebugLogger : public Component {
  public:
   std::string on_start;
@@ -33,6 +34,7 @@ class DebugLogger : public Component {
 
   void Start() override;
   void OnDestroy() override;
+  void Log(std::string text);
 
   static void Reflect(TypeBuilder<DebugLogger>& t);
 };

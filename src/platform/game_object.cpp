@@ -57,6 +57,12 @@ void GameObject::RefreshActiveInHierarchy() {
 
 int GameObject::RootIndex() const { return world_->RootIndexOf(*this); }
 
+void GameObject::Reflect(TypeBuilder<GameObject>& t) {
+  t.Method("SetActive", &GameObject::SetActive);
+}
+
+REACH_REGISTER(GameObject);
+
 // ---- Component (the parts that need GameObject and World) ----
 
 Transform& Component::transform() const { return game_object_->transform(); }

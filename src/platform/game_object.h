@@ -84,6 +84,9 @@ class GameObject final : public Object {
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+  // SetActive, for event lists in content.
+  static void Reflect(TypeBuilder<GameObject>& t);
+
  private:
   friend class World;
   friend class Transform;
@@ -105,6 +108,7 @@ class GameObject final : public Object {
   bool active_in_hierarchy_ = true;
   bool dont_destroy_on_load_ = false;
   bool destroy_requested_ = false;
+  bool retired_ = false;      // in the destroy batch being carried out
   size_t storage_index_ = 0;  // position in the world's storage
 };
 

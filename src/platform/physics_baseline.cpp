@@ -1,5 +1,6 @@
 #include "platform/physics_baseline.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct PhysicsBaseline::Impl {
                                                   inertia);
     info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), ToBt(center));
     info.m_friction = 0.6f;
+    // The engine's default drag (none) and angular drag (0.05 per second).
+    if (dynamic) info.m_angularDamping = 1 - std::exp(-0.05f);
     auto body = std::make_unique<btRigidBody>(info);
     if (kind == Kind::Trigger)
       body->setCollisionFlags(body->getCollisionFlags() |

@@ -22,6 +22,19 @@ class RoutineScheduler {
   RoutineHandle Start(Routine routine, ObjectHandle owner);
   void Stop(RoutineHandle handle);
   void StopOwnedBy(ObjectHandle owner);
+  // Stops every routine whose owner matches, in one pass.
+  template <class Pred>
+  void StopOwnedIf(Pred&& owner_matches) {
+    for (uint32_t i = 0; i < slots_.size(); ++i) {
+      Slot& s = slots_[i];
+      if (!s.in_use || !owner_matches(s.owner)) continue;
+      if (s.running) {
+        s.stop_requested = true;
+      } else {
+        Release(i);
+      }
+    }
+  }
   void StopAll();
 
   bool IsRunning(RoutineHandle handle) const;

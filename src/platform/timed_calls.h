@@ -18,6 +18,12 @@ class TimedCalls {
   void Schedule(ObjectHandle owner, const MethodInfo* method, double due, double every);
   void Cancel(ObjectHandle owner);
   void Cancel(ObjectHandle owner, std::string_view method);
+  // Cancels every call whose owner matches, in one pass.
+  template <class Pred>
+  void CancelIf(Pred&& owner_matches) {
+    for (Call& c : calls_)
+      if (owner_matches(c.owner)) c.cancelled = true;
+  }
   bool IsPending(ObjectHandle owner) const;
   bool IsPending(ObjectHandle owner, std::string_view method) const;
   int PendingCount() const;

@@ -364,74 +364,90 @@ void World::ProcessDestroys() {
       }
     std::erase_if(delayed_destroys_, [](const DelayedDestroy& d) { return d.handle.IsNull(); });
   }
-  // OnDestroy may destroy more; keep going until the queue is empty.
+  // OnDestroy may destroy more; keep going until the queue is empty. Each
+  // batch runs every hook first, then forgets everything in one sweep, then
+  // deletes: a scene unload stays linear in its size.
+  std::vector<GameObject*> objects;
+  std::vector<Component*> components;
   while (!destroy_queue_.empty()) {
     std::vector<ObjectHandle> batch;
     batch.swap(destroy_queue_);
+    objects.clear();
+    components.clear();
     for (const ObjectHandle& h : batch) {
       Object* o = Object::Resolve(h);
       if (!o) continue;
       if (auto* go = dynamic_cast<GameObject*>(o)) {
-        DestroyNow(*go);
+        RetireTree(*go, objects);
       } else if (auto* c = dynamic_cast<Component*>(o)) {
-        DestroyComponentNow(*c);
+        if (!c->game_object_->destroy_requested_) {
+          RetireComponent(*c);
+          components.push_back(c);
+        }
       }
     }
+    SweepRetired();
+    for (Component* c : components) {
+      auto& comps = c->game_object_->components_;
+      auto it = std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == c; });
+      if (it != comps.end()) comps.erase(it);  // deletes c
+    }
+    DeleteObjects(objects);
   }
 }
 
-void World::ForgetComponent(Component& c) {
+void World::RetireComponent(Component& c) {
+  DeactivateComponent(c);
+  if (c.awoken_ && !c.retired_) {
+    c.retired_ = true;
+    c.OnDestroy();
+  }
+  c.retired_ = true;
   c.destroy_requested_ = true;
   c.enabled_called_ = false;
   Unlist(c);
-  if (c.start_queued_) {
-    std::replace(start_queue_.begin(), start_queue_.end(), &c, static_cast<Component*>(nullptr));
-    std::erase(start_queue_, nullptr);
-    std::replace(start_scratch_.begin(), start_scratch_.end(), &c, static_cast<Component*>(nullptr));
-  }
-  std::erase(pending_activation_, &c);
-  routines_.StopOwnedBy(c.handle());
-  timed_calls_.Cancel(c.handle());
   for (auto& s : systems_) s->OnComponentDestroyed(c);
 }
 
-void World::DestroyComponentNow(Component& c) {
-  const ObjectHandle h = c.handle();
-  DeactivateComponent(c);
-  if (!Object::Resolve(h)) return;
-  if (c.awoken_) c.OnDestroy();
-  if (!Object::Resolve(h)) return;
-  ForgetComponent(c);
-  auto& comps = c.game_object_->components_;
-  auto it = std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == &c; });
-  if (it != comps.end()) comps.erase(it);  // deletes c
+void World::SweepRetired() {
+  auto retired = [](const Component* c) { return c && c->retired_; };
+  std::erase_if(start_queue_, retired);
+  std::replace_if(start_scratch_.begin(), start_scratch_.end(), retired, nullptr);
+  std::erase_if(pending_activation_, retired);
+  // Routine and timed-call owners are components.
+  auto owner_retired = [](ObjectHandle h) {
+    const auto* c = static_cast<const Component*>(Object::Resolve(h));
+    return !c || c->retired_;
+  };
+  routines_.StopOwnedIf(owner_retired);
+  timed_calls_.CancelIf(owner_retired);
 }
 
-void World::DestroyNow(GameObject& root) {
-  // Children first, deepest last in the list; hooks run while the tree is whole.
-  std::vector<GameObject*> order;
+void World::RetireTree(GameObject& root, std::vector<GameObject*>& objects) {
+  if (root.destroy_requested_ && root.retired_) return;
+  // Depth first; hooks run while the tree is whole.
+  const size_t first = objects.size();
   std::vector<GameObject*> stack{&root};
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
     g->destroy_requested_ = true;
-    order.push_back(g);
+    g->retired_ = true;
+    objects.push_back(g);
     for (Transform* child : g->transform().children()) stack.push_back(&child->gameObject());
   }
-  for (GameObject* g : order)
-    for (const auto& c : g->components_) DeactivateComponent(*c);
-  for (GameObject* g : order)
-    for (const auto& c : g->components_)
-      if (c->awoken_ && !c->destroy_requested_) {
-        c->destroy_requested_ = true;
-        c->OnDestroy();
-      }
-  for (GameObject* g : order)
-    for (const auto& c : g->components_) ForgetComponent(*c);
+  for (size_t i = first; i < objects.size(); ++i)
+    for (const auto& c : objects[i]->components_) DeactivateComponent(*c);
+  for (size_t i = first; i < objects.size(); ++i)
+    for (const auto& c : objects[i]->components_) RetireComponent(*c);
   root.transform().DetachFromParent();
-  if (!root.transform().parent()) std::erase(roots_, &root);
-  // Delete deepest first so no transform outlives its children's links.
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+}
+
+void World::DeleteObjects(std::vector<GameObject*>& objects) {
+  if (objects.empty()) return;
+  std::erase_if(roots_, [](const GameObject* g) { return g->retired_; });
+  // Deepest first, so no transform outlives its children's links.
+  for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
     GameObject* g = *it;
     g->transform_->children_.clear();
     g->transform_->parent_ = nullptr;
@@ -445,6 +461,7 @@ void World::DestroyNow(GameObject& root) {
     // Components go before the object so their handles die first.
     while (!doomed->components_.empty()) doomed->components_.pop_back();
   }
+  objects.clear();
 }
 
 // ---- scenes ----

@@ -162,9 +162,11 @@ class World {
   void RunList(ListId id);
   void RunStarts();
   void ProcessDestroys();
-  void DestroyNow(GameObject& go);
-  void DestroyComponentNow(Component& c);
-  void ForgetComponent(Component& c);
+  // Destruction in three phases: hooks, one sweep of the queues, deletion.
+  void RetireTree(GameObject& root, std::vector<GameObject*>& objects);
+  void RetireComponent(Component& c);
+  void SweepRetired();
+  void DeleteObjects(std::vector<GameObject*>& objects);
   void UnloadScene();
   bool BuildScene(const std::string& name, int index);
 

@@ -127,3 +127,26 @@ TEST_F(ObjectModelTest, SurvivorsOfASceneLoadStayWhileTheRestGoes) {
 
 }  // namespace
 }  // namespace reach
+
+namespace reach {
+namespace {
+
+TEST_F(ObjectModelTest, ComponentAndItsObjectDestroyedInOneFrameSeeOnDestroyOnce) {
+  struct Counted : Component {
+    int* destroyed = nullptr;
+    void OnDestroy() override { ++*destroyed; }
+  };
+  int destroyed = 0;
+  GameObject* go = Make("a");
+  Counted* c = go->AddComponent<Counted>();
+  c->destroyed = &destroyed;
+  c->Invoke("NoSuchMethod", 1);  // harmless: reported, nothing pending
+  world().Destroy(c);
+  world().Destroy(go);
+  Step();
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(world().roots().size(), 0u);
+}
+
+}  // namespace
+}  // namespace reach
