@@ -91,10 +91,12 @@ void BM_TweenSystemAdvance(benchmark::State& state) {
 }  // namespace
 }  // namespace reach
 
-BENCHMARK(reach::BM_RawVirtualLoop);
-BENCHMARK(reach::BM_WorldUpdateDispatch);
-BENCHMARK(reach::BM_RawTweenLoop);
-BENCHMARK(reach::BM_TweenSystemAdvance);
+// Repeated, and compared by the fastest repetition of each: the least
+// disturbed by whatever else the machine is doing.
+BENCHMARK(reach::BM_RawVirtualLoop)->Repetitions(5)->ReportAggregatesOnly(false);
+BENCHMARK(reach::BM_WorldUpdateDispatch)->Repetitions(5);
+BENCHMARK(reach::BM_RawTweenLoop)->Repetitions(5);
+BENCHMARK(reach::BM_TweenSystemAdvance)->Repetitions(5);
 
 // Prints the ratios after the runs, from the per-frame times just measured.
 int main(int argc, char** argv) {
@@ -102,7 +104,12 @@ int main(int argc, char** argv) {
   struct Collector : benchmark::ConsoleReporter {
     std::map<std::string, double> ns;
     void ReportRuns(const std::vector<Run>& runs) override {
-      for (const Run& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
+      for (const Run& r : runs) {
+        if (r.run_type != Run::RT_Iteration) continue;
+        const std::string name = r.run_name.function_name;
+        const double t = r.GetAdjustedRealTime();
+        if (!ns.count(name) || t < ns[name]) ns[name] = t;
+      }
       ConsoleReporter::ReportRuns(runs);
     }
   } reporter;

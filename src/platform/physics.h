@@ -4,9 +4,9 @@
 //
 // Colliders and bodies join the world's physics when they become enabled and
 // active and leave it when disabled, deactivated or destroyed. Before each
-// fixed step the physics reads every collider's transform and settings
-// (static and kinematic ones follow their transforms; dynamic bodies write
-// theirs back after the step). Contacts that began in a step are delivered
+// fixed step the physics reads the colliders' transforms and changed
+// settings (static and kinematic ones follow their transforms; dynamic
+// bodies write theirs back after the step). Contacts that began in a step are delivered
 // right after it, to OnTriggerEnter / OnCollisionEnter of the components of
 // both objects. Which pairs report is fixed in docs/physics.md.
 //
@@ -32,11 +32,12 @@ class Rigidbody;
 class Collider;
 struct PhysicsAccess;
 
+// How AddForce's vector counts; all apply at the next fixed step.
 enum class ForceMode {
-  Force,           // newtons, over the next step (scaled by the step and the mass)
-  Acceleration,    // m/s², over the next step (ignores the mass)
-  Impulse,         // N·s, at once (scaled by the mass)
-  VelocityChange,  // m/s, at once (ignores the mass)
+  Force,           // newtons, acting for the step
+  Acceleration,    // m/s², acting for the step (whatever the mass)
+  Impulse,         // N·s, all at once
+  VelocityChange,  // m/s, all at once (whatever the mass)
 };
 
 // Sides of a character controller that touched something in its last Move.

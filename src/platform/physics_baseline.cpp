@@ -93,7 +93,15 @@ bool PhysicsBaseline::SweepCapsule(int body, const Vector3& from, const Vector3&
   const btRigidBody& b = *impl_->bodies[body];
   const auto* capsule = static_cast<const btCapsuleShape*>(b.getCollisionShape());
   btCapsuleShape cast(capsule->getRadius(), 2 * capsule->getHalfHeight());
-  btCollisionWorld::ClosestConvexResultCallback cb(ToBt(from), ToBt(to));
+  // Not against itself, as the engine's controller sweeps.
+  struct NotMe final : btCollisionWorld::ClosestConvexResultCallback {
+    NotMe(const btCollisionObject* me, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), me(me) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return proxy->m_clientObject != me && ClosestConvexResultCallback::needsCollision(proxy);
+    }
+    const btCollisionObject* me;
+  } cb(&b, ToBt(from), ToBt(to));
   impl_->world.convexSweepTest(&cast, btTransform(btQuaternion::getIdentity(), ToBt(from)),
                                btTransform(btQuaternion::getIdentity(), ToBt(to)), cb);
   return cb.hasHit();

@@ -188,9 +188,8 @@ struct PhysicsWorld::Impl {
   int body_count = 0;
   bool queries_hit_triggers = true;
 
-  std::vector<ContactEntry> current;
-  std::vector<ContactEntry> begins;
-  std::vector<uint64_t> previous;
+  std::vector<ContactEntry> begins;              // pairs that began this step
+  std::vector<uint64_t> previous, current_keys;  // touching pairs, sorted
   std::vector<DebugLine> debug_lines;
   struct RayNode {
     const btDbvtNode* node;
@@ -680,8 +679,11 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // Finds this step's touching pairs. Pairs that were touching already only
+  // keep their key; new ones get a full entry, to be delivered.
   void ScanContacts() {
-    current.clear();
+    current_keys.clear();
+    begins.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
       const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -696,14 +698,15 @@ struct PhysicsWorld::Impl {
         for (int j = 0; j < n && !touching; ++j)
           touching = m->getContactPoint(j).getDistance() <= kTouchSlop;
         if (!touching) continue;
+        const bool body0_is_a = r0.id < r1.id;
+        ContactEntry& e = begins.emplace_back();
+        e.key = key;
+        e.a = body0_is_a ? r0.collider->handle() : r1.collider->handle();
+        e.b = body0_is_a ? r1.collider->handle() : r0.collider->handle();
+        e.trigger = r0.trigger || r1.trigger;
+        FillPoints(e, *m, body0_is_a);
       }
-      const bool body0_is_a = r0.id < r1.id;
-      ContactEntry& e = current.emplace_back();
-      e.key = key;
-      e.a = body0_is_a ? r0.collider->handle() : r1.collider->handle();
-      e.b = body0_is_a ? r1.collider->handle() : r0.collider->handle();
-      e.trigger = r0.trigger || r1.trigger;
-      FillPoints(e, *m, body0_is_a);
+      current_keys.push_back(key);
     }
     for (int32_t slot : movers) {
       PhysicsRecord& r = records[slot];
@@ -716,9 +719,12 @@ struct PhysicsWorld::Impl {
       for (const SweepContact& h : r.last_hits) {
         const PhysicsRecord& other = records[h.slot];
         if (other.id != h.id || !Reports(r, other)) continue;
+        const uint64_t key = PairKey(r.id, other.id);
+        current_keys.push_back(key);
+        if (std::binary_search(previous.begin(), previous.end(), key)) continue;
         const bool cc_is_a = r.id < other.id;
-        ContactEntry& e = current.emplace_back();
-        e.key = PairKey(r.id, other.id);
+        ContactEntry& e = begins.emplace_back();
+        e.key = key;
         e.a = cc_is_a ? r.collider->handle() : other.collider->handle();
         e.b = cc_is_a ? other.collider->handle() : r.collider->handle();
         e.trigger = other.trigger;
@@ -726,20 +732,20 @@ struct PhysicsWorld::Impl {
         e.points[0] = {h.point, cc_is_a ? h.normal : -h.normal, 0};
       }
     }
-    // std::sort, not stable_sort: that one takes a buffer from the heap.
-    for (size_t i = 0; i < current.size(); ++i) current[i].order = static_cast<uint32_t>(i);
-    std::sort(current.begin(), current.end(), [](const ContactEntry& x, const ContactEntry& y) {
+    std::sort(current_keys.begin(), current_keys.end());
+    current_keys.erase(std::unique(current_keys.begin(), current_keys.end()), current_keys.end());
+    previous.swap(current_keys);
+    // Delivered by pair, oldest pairs first; a pair found twice (Bullet's
+    // contact and a controller's sweep) counts once, as first found. Not
+    // stable_sort: that one takes a buffer from the heap.
+    for (size_t i = 0; i < begins.size(); ++i) begins[i].order = static_cast<uint32_t>(i);
+    std::sort(begins.begin(), begins.end(), [](const ContactEntry& x, const ContactEntry& y) {
       return x.key != y.key ? x.key < y.key : x.order < y.order;
     });
-    current.erase(
-        std::unique(current.begin(), current.end(),
+    begins.erase(
+        std::unique(begins.begin(), begins.end(),
                     [](const ContactEntry& x, const ContactEntry& y) { return x.key == y.key; }),
-        current.end());
-    begins.clear();
-    for (const ContactEntry& e : current)
-      if (!std::binary_search(previous.begin(), previous.end(), e.key)) begins.push_back(e);
-    previous.clear();
-    for (const ContactEntry& e : current) previous.push_back(e.key);
+        begins.end());
   }
 
   // --- delivery ---

@@ -124,7 +124,10 @@ bool Tween::IsActive(TweenHandle h) {
 }
 
 Tween& Tween::SetEase(Ease ease) {
-  if (auto* h = system_ ? system_->Get(handle_) : nullptr) h->ease = ease;
+  if (auto* h = system_ ? system_->Get(handle_) : nullptr) {
+    h->ease = ease;
+    if (ease != Ease::Linear) h->flags &= ~TweenSystem::kPlainValue;
+  }
   return *this;
 }
 Tween& Tween::SetDelay(float seconds) {
@@ -142,6 +145,7 @@ Tween& Tween::OnStart(std::function<void()> fn) {
 Tween& Tween::OnUpdate(std::function<void(float)> fn) {
   if (auto* h = system_ ? system_->Get(handle_) : nullptr) {
     h->flags |= TweenSystem::kHasUpdate;
+    h->flags &= ~TweenSystem::kPlainValue;
     system_->slots_[handle_.index].on_update = std::move(fn);
   }
   return *this;
@@ -193,6 +197,7 @@ Tween TweenSystem::StartValue(ObjectHandle owner, float from, float to, float du
   h.from = from;
   h.to = to;
   h.on_value = std::move(on_value);
+  h.flags |= kPlainValue;
   return Tween(this, handle);
 }
 
@@ -273,6 +278,18 @@ void TweenSystem::Advance(float dt) {
     first_dead_ = std::min(first_dead_, i);
   };
   for (size_t i = 0; i < count; ++i) {
+    // The common case first: a running linear value tween, mid-leg.
+    {
+      Hot& h = active_[i];
+      if (h.flags == (kStarted | kPlainValue) && h.on_value && Object::Resolve(h.target)) {
+        const double elapsed = h.elapsed + dt;
+        if (elapsed + Time::kSlack < h.duration) {
+          h.elapsed = elapsed;
+          h.on_value(h.from + (h.to - h.from) * static_cast<float>(elapsed * h.inv_duration));
+          continue;
+        }
+      }
+    }
     if (active_[i].flags & kKilled) continue;
     if (!active_[i].target.IsNull() && !Object::Resolve(active_[i].target)) {
       kill(i);  // orphaned: stop without callbacks
@@ -308,16 +325,11 @@ void TweenSystem::Advance(float dt) {
       }
       h->elapsed = h->duration > 0 ? h->elapsed - h->duration : 0;
       h->flags ^= kReverse;
+      h->flags &= ~kPlainValue;  // the reversed leg goes the general way
       if (h->duration <= 0) break;  // zero-length endless loop: one leg per frame
     }
     const float p =
         completed || h->duration <= 0 ? 1.0f : static_cast<float>(h->elapsed * h->inv_duration);
-    // The common case, a linear value tween, without the general path.
-    if (h->kind == Kind::Value && h->ease == Ease::Linear && !(h->flags & (kHasUpdate | kReverse)) &&
-        !completed) {
-      if (h->on_value) h->on_value(h->from + (h->to - h->from) * p);
-      continue;
-    }
     if (!Apply(*h, p)) {
       kill(i);
       continue;

@@ -121,7 +121,14 @@ class TweenSystem {
  private:
   friend class Tween;
   enum class Kind : uint8_t { Value, Track, Call };
-  enum Flag : uint8_t { kStarted = 1, kReverse = 2, kKilled = 4, kNearestAngle = 8, kHasUpdate = 16 };
+  enum Flag : uint8_t {
+    kStarted = 1,
+    kReverse = 2,
+    kKilled = 4,
+    kNearestAngle = 8,
+    kHasUpdate = 16,
+    kPlainValue = 32,  // a forward, linear value tween without extras: the fast path
+  };
 
   // What the per-frame step touches, contiguous in creation order.
   struct Hot {

@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/physics.h"
 #include "platform/tween.h"
 #include "platform/world.h"
 #include "support/world_fixture.h"
@@ -74,6 +75,31 @@ TEST(SteadyFrame, MakesNoHeapAllocation) {
     Tween::Value(*s, 0, 1, 2.0f, [s](float v) { s->angle += v; }).SetLoopPingPong(-1);
     Tween::Move(go->transform(), {1, 2, 3}, 3.0f).SetLoopPingPong(-1);
   }
+  // Physics: bodies resting on a floor, a trigger, a walking controller and a
+  // ray cast every frame.
+  struct Walker : Component {
+    void FixedUpdate() override {
+      GetComponent<CharacterController>()->Move(Vector3(0.02f, -0.2f, 0));
+      RaycastHit hit;
+      Physics::Raycast(transform().position(), Vector3(0, -1, 0), 5.0f, hit);
+    }
+  };
+  GameObject* floor = world.CreateGameObject("floor");
+  floor->AddComponent<BoxCollider>()->SetSize({200, 1, 200});
+  floor->transform().SetPosition({0, -0.5f, 0});
+  for (int i = 0; i < 20; ++i) {
+    GameObject* box = world.CreateGameObject("box");
+    box->transform().SetPosition({static_cast<float>(i) * 2.0f, 0.5f, 5});
+    box->AddComponent<BoxCollider>();
+    box->AddComponent<Rigidbody>();
+  }
+  GameObject* trigger = world.CreateGameObject("trigger");
+  trigger->AddComponent<BoxCollider>()->SetTrigger(true);
+  GameObject* walker = world.CreateGameObject("walker");
+  walker->transform().SetPosition({-5, 1, 0});
+  walker->AddComponent<CharacterController>();
+  walker->AddComponent<Walker>();
+
   // Warm up: first frames fill pools and sort the dispatch lists.
   for (int i = 0; i < 120; ++i) world.Step(1.0f / 60.0f);
 
