@@ -524,6 +524,14 @@ void World::SetRoot(GameObject& go, bool is_root) {
   if (is_root) roots_.push_back(&go);
 }
 
+void World::SetRootIndex(GameObject& go, int index) {
+  auto it = std::find(roots_.begin(), roots_.end(), &go);
+  if (it == roots_.end()) return;
+  roots_.erase(it);
+  index = std::clamp(index, 0, static_cast<int>(roots_.size()));
+  roots_.insert(roots_.begin() + index, &go);
+}
+
 GameObject* World::FindByPath(std::string_view path) const {
   if (path.empty() || path[0] != '/') return nullptr;
   path.remove_prefix(1);

@@ -140,6 +140,7 @@ class World {
   uint64_t NextSequence() { return next_sequence_++; }
   int RootIndexOf(const GameObject& go) const;
   void SetRoot(GameObject& go, bool is_root);
+  void SetRootIndex(GameObject& go, int index);  // clamped to the roots
   bool constructing() const { return construct_depth_ > 0; }
 
  private:

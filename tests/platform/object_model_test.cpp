@@ -150,3 +150,22 @@ TEST_F(ObjectModelTest, ComponentAndItsObjectDestroyedInOneFrameSeeOnDestroyOnce
 
 }  // namespace
 }  // namespace reach
+
+namespace reach {
+namespace {
+
+TEST_F(ObjectModelTest, SiblingIndexReordersChildrenAndRoots) {
+  GameObject* a = Make("a");
+  GameObject* b = Make("b");
+  GameObject* c1 = Make("c1", &a->transform());
+  GameObject* c2 = Make("c2", &a->transform());
+  b->transform().SetSiblingIndex(0);
+  EXPECT_EQ(world().roots().front(), b);
+  EXPECT_EQ(a->transform().GetSiblingIndex(), 1);
+  c2->transform().SetSiblingIndex(0);
+  EXPECT_EQ(a->transform().GetChild(0), &c2->transform());
+  EXPECT_EQ(c1->transform().GetSiblingIndex(), 1);
+}
+
+}  // namespace
+}  // namespace reach
