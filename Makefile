@@ -29,7 +29,8 @@ $(FUZZ_BUILD)/build.ninja: | deps
 build: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+play: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target reach
 	@scripts/play $(BUILD)/bin/reach $(ARGS)
 
 test: test-normal test-asan
@@ -46,7 +47,8 @@ bench: $(BENCH_BUILD)/build.ninja
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_counters_tabular=true || exit 1; done
 
-lint: build
+lint: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target reach
 	$(BUILD)/bin/reach lint content
 
 format:
