@@ -278,10 +278,12 @@ void TweenSystem::Advance(float dt) {
     first_dead_ = std::min(first_dead_, i);
   };
   for (size_t i = 0; i < count; ++i) {
-    // The common case first: a running linear value tween, mid-leg.
+    // The common case first: a running linear value tween, mid-leg. Owners
+    // can't die during this step (destruction waits for the end of the
+    // frame, and the world kills the tweens of what it destroys).
     {
       Hot& h = active_[i];
-      if (h.flags == (kStarted | kPlainValue) && h.on_value && Object::Resolve(h.target)) {
+      if (h.flags == (kStarted | kPlainValue) && h.on_value) {
         const double elapsed = h.elapsed + dt;
         if (elapsed + Time::kSlack < h.duration) {
           h.elapsed = elapsed;

@@ -13,6 +13,7 @@
 // stops without calling back.
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -112,6 +113,16 @@ class TweenSystem {
 
   void Kill(TweenHandle handle);
   void KillAll(ObjectHandle target);
+  // Kills, without callbacks, every tween whose owner or target matches; the
+  // world calls it for each batch of destroyed objects.
+  template <class Pred>
+  void KillIf(Pred&& target_matches) {
+    for (size_t i = 0; i < active_.size(); ++i)
+      if (!active_[i].target.IsNull() && target_matches(active_[i].target)) {
+        active_[i].flags |= kKilled;
+        first_dead_ = std::min(first_dead_, i);
+      }
+  }
   bool IsActive(TweenHandle handle) const;
   int ActiveCount() const;
 

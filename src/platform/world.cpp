@@ -421,6 +421,14 @@ void World::SweepRetired() {
   };
   routines_.StopOwnedIf(owner_retired);
   timed_calls_.CancelIf(owner_retired);
+  // Tweens are owned by, or drive, objects and components.
+  tweens_->KillIf([](ObjectHandle h) {
+    Object* o = Object::Resolve(h);
+    if (!o) return true;
+    if (auto* c = dynamic_cast<Component*>(o)) return c->retired_;
+    if (auto* g = dynamic_cast<GameObject*>(o)) return g->retired_;
+    return false;
+  });
 }
 
 void World::RetireTree(GameObject& root, std::vector<GameObject*>& objects) {

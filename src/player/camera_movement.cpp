@@ -1,0 +1,98 @@
+#include "player/camera_movement.h"
+
+#include "platform/input.h"
+#include "platform/tween.h"
+#include "platform/world.h"
+
+namespace reach::game {
+
+namespace {
+
+constexpr float kMouseLookScale = 20;  // the mouse axes are much smaller than touch pixels
+constexpr float kPostureSeconds = 0.3f;
+
+}  // namespace
+
+void CameraMovement::Start() {
+  bodyPivot = transform().GetChild(0);
+  firstPersonController = GetComponent<FirstPersonController>();
+  characterController = GetComponent<CharacterController>();
+  if (FirstPersonController* movement = firstPersonController.get())
+    standJumpSpeed = movement->m_JumpSpeed;
+}
+
+void CameraMovement::Update() {
+  const Input& input = world().input();
+  if (pcControl) {
+    const bool stick_held = joy && joy->joypressed();
+    if (input.GetMouseButton(0) && !stick_held) {
+      Turn(input.GetAxis("Mouse Y") * lookSensitivity * kMouseLookScale,
+           input.GetAxis("Mouse X") * lookSensitivity * kMouseLookScale);
+    }
+  } else {
+    const float half_width = static_cast<float>(input.screenWidth() / 2);
+    for (const Touch& touch : input.touches()) {
+      if (touch.phase != TouchPhase::Moved || touch.position.x <= half_width) continue;
+      Turn(touch.deltaPosition.y * lookSensitivity, touch.deltaPosition.x * lookSensitivity);
+    }
+  }
+
+  if (Crouch) {
+    if (isCrouched) {
+      StandPlayer();
+    } else {
+      CrouchPlayer();
+    }
+    isCrouched = !isCrouched;
+    Crouch = false;
+  }
+}
+
+void CameraMovement::Turn(float pitch_delta, float yaw_delta) {
+  Vector3 euler = transform().eulerAngles();
+  euler.x -= pitch_delta;
+  euler.y += yaw_delta;
+  transform().SetEulerAngles(euler);
+}
+
+void CameraMovement::MovePivot(float local_y) {
+  if (Transform* pivot = bodyPivot.get())
+    Tween::MoveLocalY(*pivot, local_y, kPostureSeconds).SetEase(Ease::Linear);
+}
+
+void CameraMovement::CrouchPlayer() {
+  MovePivot(-0.5f);
+  if (FirstPersonController* movement = firstPersonController.get()) movement->m_JumpSpeed *= 0.5f;
+  if (CharacterController* controller = characterController.get()) {
+    controller->SetHeight(1);
+    controller->SetRadius(0.2f);
+  }
+}
+
+void CameraMovement::StandPlayer() {
+  MovePivot(0);
+  if (FirstPersonController* movement = firstPersonController.get())
+    movement->m_JumpSpeed = standJumpSpeed;
+  if (CharacterController* controller = characterController.get()) {
+    controller->SetHeight(1.5f);
+    controller->SetRadius(0.5f);
+  }
+}
+
+void CameraMovement::Reflect(TypeBuilder<CameraMovement>& t) {
+  t.Field("pcControl", &CameraMovement::pcControl)
+      .Field("Crouch", &CameraMovement::Crouch)
+      .Field("joy", &CameraMovement::joy)
+      .Field("firstPersonController", &CameraMovement::firstPersonController)
+      .Field("characterController", &CameraMovement::characterController)
+      .Field("bodyPivot", &CameraMovement::bodyPivot)
+      .Field("isCrouched", &CameraMovement::isCrouched)
+      .Field("lookSensitivity", &CameraMovement::lookSensitivity)
+      .Field("standJumpSpeed", &CameraMovement::standJumpSpeed)
+      .Method("CrouchPlayer", &CameraMovement::CrouchPlayer)
+      .Method("StandPlayer", &CameraMovement::StandPlayer);
+}
+
+REACH_REGISTER(CameraMovement);
+
+}  // namespace reach::game

@@ -1,0 +1,48 @@
+#pragma once
+// Turns the view by turning the player object: mouse drags on desktop
+// (pcControl), touch drags on the right half of the screen on a phone (the
+// left half belongs to the joystick). Also toggles the crouched posture.
+//
+// Posture: standing (height 1.5, radius 0.5, pivot y 0) <-> crouched (height
+// 1, radius 0.2, pivot y -0.5, half jump speed). Nothing overhead blocks
+// standing up.
+
+#include "platform/component.h"
+#include "platform/joystick.h"
+#include "platform/physics.h"
+#include "platform/transform.h"
+
+#include "player/first_person_controller.h"
+
+namespace reach::game {
+
+class CameraMovement : public Component {
+ public:
+  bool pcControl = false;  // true: look with the mouse; false: with touches
+  // Request: the next frame flips the posture and clears the flag.
+  bool Crouch = false;
+  Ref<Joystick> joy;  // while pressed, mouse drags don't turn the view
+
+  void Start() override;
+  void Update() override;
+
+  // Lowers the body pivot over 0.3 s, halves the jump, narrows the controller.
+  void CrouchPlayer();
+  // Raises the body pivot over 0.3 s and restores the jump speed found at start.
+  void StandPlayer();
+
+  static void Reflect(TypeBuilder<CameraMovement>& t);
+
+ private:
+  void Turn(float pitch_delta, float yaw_delta);
+  void MovePivot(float local_y);
+
+  Ref<FirstPersonController> firstPersonController;
+  Ref<CharacterController> characterController;
+  Ref<Transform> bodyPivot;  // the first child of the player object
+  bool isCrouched = false;
+  float lookSensitivity = 0.1f;  // degrees per unit of input
+  float standJumpSpeed = 0;
+};
+
+}  // namespace reach::game

@@ -1,0 +1,18 @@
+#include "player/player_detection_system.h"
+
+#include "platform/game_object.h"
+#include "platform/physics.h"
+
+namespace reach::game {
+
+void PlayerDetectionSystem::OnTriggerEnter(Collider& other) {
+  if (!other.gameObject().CompareTag("ground")) return;
+  // A piece without a body has nothing to drop.
+  if (Rigidbody* body = other.attachedRigidbody()) body->SetKinematic(false);
+}
+
+void PlayerDetectionSystem::Reflect(TypeBuilder<PlayerDetectionSystem>&) {}
+
+REACH_REGISTER(PlayerDetectionSystem);
+
+}  // namespace reach::game
