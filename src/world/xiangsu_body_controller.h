@@ -15,10 +15,10 @@ class GameManager;
 
 class xiangsu_body_controller : public Component {
  public:
-  static constexpr float kFade = 0.5f;           // every play, fixed speed
-  static constexpr float kFirstChase = 2.0f;     // seconds after start
-  static constexpr float kChaseEvery = 5.0f;     // seconds between chase steps
-  static constexpr float kRelocateWait = 0.4f;   // each wait of a relocation
+  static constexpr float kFade = 0.5f;          // every play, fixed speed
+  static constexpr float kFirstChase = 2.0f;    // seconds after start
+  static constexpr float kChaseEvery = 5.0f;    // seconds between chase steps
+  static constexpr float kRelocateWait = 0.4f;  // each wait of a relocation
 
   bool useLookAt = false;  // turn the player to face the monster at start
   Ref<NavMeshAgent> agent;

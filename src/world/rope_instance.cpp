@@ -1,0 +1,18 @@
+#include "world/rope_instance.h"
+
+#include "platform/game_object.h"
+#include "platform/physics.h"
+#include "platform/transform.h"
+
+namespace reach::game {
+
+void RopeInstance::OnCollisionEnter(const Collision& collision) {
+  if (collision.transform().gameObject().tag() != kBanderTag || collision.contactCount < 1) return;
+  transform().SetPosition(collision.GetContact(0).point);
+}
+
+void RopeInstance::Reflect(TypeBuilder<RopeInstance>&) {}
+
+REACH_REGISTER(RopeInstance);
+
+}  // namespace reach::game
