@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_ratio.h"
+
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -100,29 +102,11 @@ BENCHMARK(reach::BM_TweenSystemAdvance)->Repetitions(5);
 
 // Prints the ratios after the runs, from the per-frame times just measured.
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  struct Collector : benchmark::ConsoleReporter {
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override {
-      for (const Run& r : runs) {
-        if (r.run_type != Run::RT_Iteration) continue;
-        const std::string name = r.run_name.function_name;
-        const double t = r.GetAdjustedRealTime();
-        if (!ns.count(name) || t < ns[name]) ns[name] = t;
-      }
-      ConsoleReporter::ReportRuns(runs);
-    }
-  } reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ratio = [&](const char* a, const char* b) {
-    return reporter.ns.count(a) && reporter.ns.count(b) && reporter.ns[b] > 0
-               ? reporter.ns[a] / reporter.ns[b]
-               : 0.0;
-  };
+  const reach::bench::RatioReport report(&argc, argv);
+  auto ratio = [&](const char* a, const char* b) { return report.Ratio(a, b); };
   std::printf("ratio update_dispatch/raw_virtual = %.2f (target <= 1.5)\n",
               ratio("reach::BM_WorldUpdateDispatch", "reach::BM_RawVirtualLoop"));
   std::printf("ratio tween_system/raw_tween      = %.2f (target <= 2.0)\n",
               ratio("reach::BM_TweenSystemAdvance", "reach::BM_RawTweenLoop"));
-  benchmark::Shutdown();
   return 0;
 }

@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_ratio.h"
+
 #include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/transform.h"
@@ -126,24 +128,11 @@ BENCHMARK(reach::BM_EndPointProjection)->Unit(benchmark::kMicrosecond);
 
 // Prints the ratios after the runs, from the times just measured.
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  struct Collector : benchmark::ConsoleReporter {
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override {
-      for (const Run& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
-      ConsoleReporter::ReportRuns(runs);
-    }
-  } reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ratio = [&](const char* a, const char* b) {
-    return reporter.ns.count(a) && reporter.ns.count(b) && reporter.ns[b] > 0
-               ? reporter.ns[a] / reporter.ns[b]
-               : 0.0;
-  };
+  const reach::bench::RatioReport report(&argc, argv);
+  auto ratio = [&](const char* a, const char* b) { return report.Ratio(a, b); };
   std::printf("ratio build/cached_build          = %.1f (target >= 10)\n",
               ratio("reach::BM_NavMeshBuild", "reach::BM_NavMeshBuildCached"));
   std::printf("ratio path_query/end_point_lookup = %.1f\n",
               ratio("reach::BM_PathQuery", "reach::BM_EndPointProjection"));
-  benchmark::Shutdown();
   return 0;
 }

@@ -21,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_ratio.h"
+
 #include "platform/physics.h"
 #include "platform/physics_baseline.h"
 #include "platform/time.h"
@@ -288,24 +290,10 @@ BENCHMARK(reach::BM_StepRawBullet)
 
 // Prints the ratios after the runs, from the times just measured.
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  struct Collector : benchmark::ConsoleReporter {
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override {
-      // A plain run, or the median when repetitions are asked for.
-      for (const Run& r : runs)
-        if (r.aggregate_name.empty() || r.aggregate_name == "median")
-          ns[r.run_name.str()] = r.GetAdjustedRealTime() * 1e3;  // reported in us
-      ConsoleReporter::ReportRuns(runs);
-    }
-  } reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ns = [&](const std::string& name) {
-    const auto it = reporter.ns.find("reach::" + name);
-    return it == reporter.ns.end() ? 0.0 : it->second;
-  };
+  const reach::bench::RatioReport report(&argc, argv);
+  auto ns = [&](const std::string& name) { return report.Time("reach::" + name); };
   auto ratio = [&](const std::string& a, const std::string& b) {
-    return ns(b) > 0 ? ns(a) / ns(b) : 0.0;
+    return report.Ratio("reach::" + a, "reach::" + b);
   };
   std::printf("ray cast, engine: %.2f us per cast\n", ns("BM_RaycastEngine") / 1e3 / reach::kRays);
   std::printf("ratio raycast engine/raw_bullet  = %.2f (target <= 1.5)\n",
@@ -327,6 +315,5 @@ int main(int argc, char** argv) {
     std::printf("ratio step (%s) engine/raw_bullet = %.2f (target <= %.1f)\n", c.arg,
                 ratio(engine, bullet), c.max_ratio);
   }
-  benchmark::Shutdown();
   return 0;
 }

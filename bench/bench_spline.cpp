@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_ratio.h"
+
 #include "platform/spline.h"
 
 namespace reach {
@@ -100,20 +102,8 @@ BENCHMARK(reach::BM_SplinePinAndSample)->Arg(16);
 
 // Prints the ratios after the runs, from the times just measured.
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  struct Collector : benchmark::ConsoleReporter {
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override {
-      for (const Run& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
-      ConsoleReporter::ReportRuns(runs);
-    }
-  } reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ratio = [&](const char* a, const char* b) {
-    return reporter.ns.count(a) && reporter.ns.count(b) && reporter.ns[b] > 0
-               ? reporter.ns[a] / reporter.ns[b]
-               : 0.0;
-  };
+  const reach::bench::RatioReport report(&argc, argv);
+  auto ratio = [&](const char* a, const char* b) { return report.Ratio(a, b); };
   std::printf("ratio evaluate_16/lerp          = %.2f (target <= 30)\n",
               ratio("reach::BM_SplineEvaluate/16", "reach::BM_LerpTwoPoints"));
   std::printf("ratio evaluate_512/evaluate_16  = %.2f (target <= 2.0)\n",
@@ -122,6 +112,5 @@ int main(int argc, char** argv) {
   std::printf(
       "ratio pin_and_sample_16/lerp    = %.0f (for scale)\n",
       ratio("reach::BM_SplinePinAndSample/16", "reach::BM_LerpTwoPoints") * reach::kQueries);
-  benchmark::Shutdown();
   return 0;
 }

@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_ratio.h"
+
 #include "platform/ui.h"
 #include "platform/world.h"
 
@@ -125,24 +127,11 @@ BENCHMARK(reach::BM_UILayoutAndRaycast);
 
 // Prints the ratios after the runs, from the times just measured.
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  struct Collector : benchmark::ConsoleReporter {
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override {
-      for (const Run& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
-      ConsoleReporter::ReportRuns(runs);
-    }
-  } reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ratio = [&](const char* a, const char* b) {
-    return reporter.ns.count(a) && reporter.ns.count(b) && reporter.ns[b] > 0
-               ? reporter.ns[a] / reporter.ns[b]
-               : 0.0;
-  };
+  const reach::bench::RatioReport report(&argc, argv);
+  auto ratio = [&](const char* a, const char* b) { return report.Ratio(a, b); };
   std::printf("ratio ui_raycast/plain_rect_loop         = %.2f (target <= 3.0)\n",
               ratio("reach::BM_UIRaycast", "reach::BM_PlainRectLoop"));
   std::printf("ratio ui_layout_and_raycast/plain_loop   = %.2f (for scale: lays out 500 widgets)\n",
               ratio("reach::BM_UILayoutAndRaycast", "reach::BM_PlainRectLoop"));
-  benchmark::Shutdown();
   return 0;
 }
