@@ -44,7 +44,8 @@ class RatioReport {
         if (r.run_type != Run::RT_Iteration) continue;
         std::string name = r.run_name.function_name;
         if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
-        const double t = r.GetAdjustedRealTime();
+        // In nanoseconds, whatever unit the benchmark reports in.
+        const double t = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
         auto [it, fresh] = ns.emplace(name, t);
         if (!fresh && t < it->second) it->second = t;
       }
