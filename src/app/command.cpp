@@ -137,8 +137,10 @@ int RunCommand(int argc, const char* const argv[], std::ostream& out, std::ostre
   play_cmd->add_option("--content", play.content_dir, "Content directory");
   play_cmd
       ->add_option("--seconds", play.seconds,
-                   "Until the window exists: seconds to run headless (default 60)")
+                   "Seconds to run (default: until the window closes; headless: 60)")
       ->check(CLI::NonNegativeNumber);
+  play_cmd->add_option("--screenshot", play.screenshot,
+                       "Write the last frame drawn as PNG when the run ends");
 
   try {
     app.parse(argc, argv);

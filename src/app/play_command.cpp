@@ -1,43 +1,159 @@
 #include "app/play_command.h"
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <memory>
 #include <ostream>
+
+#include <fmt/format.h>
+
+#include "platform/data_dir.h"
+#include "platform/settings_store.h"
+#include "platform/world.h"
 
 #include "app/content_source.h"
 #include "app/headless_run.h"
+#include "app/log_streams.h"
+#include "app/window_game.h"
 
 namespace reach::app {
 namespace {
 
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 720;
+constexpr double kHeadlessSeconds = 60;
+
 std::atomic<bool> g_interrupted{false};
 
 extern "C" void OnInterrupt(int) { g_interrupted.store(true); }
+
+// Ctrl-C ends the run after the frame under way.
+class InterruptScope {
+ public:
+  InterruptScope() : previous_(std::signal(SIGINT, OnInterrupt)) { g_interrupted.store(false); }
+  ~InterruptScope() { std::signal(SIGINT, previous_); }
+  InterruptScope(const InterruptScope&) = delete;
+  InterruptScope& operator=(const InterruptScope&) = delete;
+
+ private:
+  void (*previous_)(int);
+};
+
+void ReportError(std::ostream& err, std::string_view message) {
+  err << kReportPrefix << "error: " << message << '\n';
+}
+
+// Without a display: the scene headless in real time, its log on `out`.
+int PlayHeadless(const PlayOptions& options, const std::string& scene, const SceneSource& source,
+                 std::ostream& out, std::ostream& err) {
+  RunOptions run;
+  run.scene = scene;
+  run.data_dir = options.data_dir;
+  run.seconds = options.seconds.value_or(kHeadlessSeconds);
+  run.realtime = true;
+  run.stop = &g_interrupted;
+  InterruptScope interrupt;
+  return RunHeadless(run, source, out, err);
+}
+
+// The game in the window, frames paced by the real clock.
+int PlayInWindow(GameWindow& window, const PlayOptions& options, const std::string& scene,
+                 const SceneSource& source, std::ostream& out, std::ostream& err) {
+  const auto& list = source.build_list;
+  if (std::find(list.begin(), list.end(), scene) == list.end()) {
+    ReportError(err, fmt::format("scene \"{}\" is not in the build list ({})", scene,
+                                 list.empty() ? "which is empty"
+                                              : fmt::format("{}", fmt::join(list, ", "))));
+    return kExitFailed;
+  }
+  LogToStreams log(out, err);
+  auto world = std::make_unique<World>();
+  world->SetSettings(SettingsStore::Open(ResolveDataDir(options.data_dir)));
+  std::vector<std::string> content_errors;
+  if (source.attach) source.attach(*world);
+  world->SetBuildList(list);
+  world->SetSceneBuilder([&](World& w, const std::string& name) {
+    const size_t before = content_errors.size();
+    const bool built = source.build(w, name, content_errors);
+    return built && content_errors.size() == before;
+  });
+  auto report_content_errors = [&] {
+    for (const std::string& e : content_errors) err << e << '\n';
+    if (content_errors.empty())
+      ReportError(err, fmt::format("scene \"{}\" could not be built", world->activeSceneName()));
+  };
+  window.Attach(*world);
+  if (!world->LoadSceneNow(scene)) {
+    report_content_errors();
+    log.SetEnabled(false);
+    return kExitFailed;
+  }
+
+  InterruptScope interrupt;
+  bool failed = false, drawn = false;
+  while (!g_interrupted.load()) {
+    if (!window.PumpEvents(*world)) break;
+    world->Step(window.NextDelta());
+    drawn = true;
+    if (!content_errors.empty()) {
+      report_content_errors();
+      failed = true;
+      break;
+    }
+    if (options.seconds && world->time().time >= *options.seconds) break;
+    window.Present();
+  }
+  if (options.screenshot) {
+    // Closed or interrupted between frames: draw the world as it stands.
+    if (!drawn || !options.seconds || world->time().time < *options.seconds) window.Render(*world);
+    std::string error;
+    if (window.SaveScreenshot(*options.screenshot, error))
+      out << kReportPrefix << "screenshot " << options.screenshot->string() << '\n';
+    else {
+      ReportError(err, "--screenshot: " + error);
+      failed = true;
+    }
+  }
+
+  const TimeState& time = world->time();
+  const std::string& active = world->activeSceneName();
+  out << fmt::format("{}{} frames, {:.3f} s, scene {}\n", kReportPrefix, time.frame_count,
+                     time.time, active.empty() ? "(none)" : active);
+  out << std::flush;
+  log.SetEnabled(false);
+  world.reset();
+  return failed ? kExitFailed : kExitOk;
+}
 
 }  // namespace
 
 int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
   auto content = OpenContent(ResolveContentDir(options.content_dir), err);
   if (!content) return kExitFailed;
-  RunOptions run;
+  std::string scene;
   if (options.scene) {
-    run.scene = *options.scene;
+    scene = *options.scene;
   } else if (!content->scenes.build_list.empty()) {
-    run.scene = content->scenes.build_list.front();
+    scene = content->scenes.build_list.front();
   } else {
-    err << kReportPrefix << "error: the build list is empty; nothing to play\n";
+    ReportError(err, "the build list is empty; nothing to play");
     return kExitFailed;
   }
-  run.data_dir = options.data_dir;
-  run.seconds = options.seconds;
-  run.realtime = true;
-  g_interrupted.store(false);
-  run.stop = &g_interrupted;
-  out << kReportPrefix << "the game window isn't built yet; running scene " << run.scene
-      << " headless in real time for " << options.seconds << " s (Ctrl-C stops)\n";
-  auto previous = std::signal(SIGINT, OnInterrupt);
-  const int code = RunHeadless(run, content->scenes, out, err);
-  std::signal(SIGINT, previous);
-  return code;
+
+  std::string why;
+  auto window = GameWindow::Open(kWindowWidth, kWindowHeight, why);
+  if (!window) {
+    if (options.screenshot) {
+      ReportError(err, "--screenshot needs a window, and none could be opened: " + why);
+      return kExitFailed;
+    }
+    out << kReportPrefix << "no window (" << why << "); running scene " << scene
+        << " headless in real time for " << options.seconds.value_or(kHeadlessSeconds)
+        << " s (Ctrl-C stops)\n";
+    return PlayHeadless(options, scene, content->scenes, out, err);
+  }
+  return PlayInWindow(*window, options, scene, content->scenes, out, err);
 }
 
 }  // namespace reach::app

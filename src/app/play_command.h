@@ -1,6 +1,6 @@
 #pragma once
-// `reach play`. Until the window exists it runs the scene headless in real
-// time; the window replaces play_command.cpp alone.
+// `reach play`: the game in a desktop window; without a display, the scene
+// headless in real time.
 
 #include <filesystem>
 #include <iosfwd>
@@ -13,7 +13,10 @@ struct PlayOptions {
   std::optional<std::string> scene;  // else the first scene of the build list
   std::optional<std::filesystem::path> data_dir;
   std::optional<std::filesystem::path> content_dir;
-  double seconds = 60;  // headless stand-in only: how long it runs unless interrupted
+  // Game seconds to run; else until the window closes (headless: 60, or Ctrl-C).
+  std::optional<double> seconds;
+  // Once the run ends, the last frame drawn is written here as PNG.
+  std::optional<std::filesystem::path> screenshot;
 };
 
 int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err);

@@ -1,5 +1,6 @@
 #include "app/command.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -183,11 +184,20 @@ TEST_F(CommandWithContent, LintPassesCleanContent) {
   EXPECT_EQ(r.out, "reach: lint: " + content_.string() + " OK (2 scenes in the build list)\n");
 }
 
-TEST_F(CommandWithContent, PlayRunsTheFirstSceneUntilTheWindowExists) {
+TEST_F(CommandWithContent, PlayRunsTheFirstSceneHeadlessWithoutAWindow) {
+  // A video driver that doesn't exist: no window, whatever display this machine has.
+  const char* old = std::getenv("SDL_VIDEODRIVER");
+  const std::string saved = old ? old : "";
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
   const Result r = Command({"play", "--content", content_.string(), "--data-dir",
                             data_.path().string(), "--seconds", "0.2"});
+  if (old)
+    setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_VIDEODRIVER");
   EXPECT_EQ(r.code, kExitOk) << r.err;
-  EXPECT_NE(r.out.find("the game window isn't built yet"), std::string::npos);
+  EXPECT_NE(r.out.find("reach: no window ("), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("running scene Start headless in real time"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Start started\nMenu started\n"), std::string::npos) << r.out;
   EXPECT_TRUE(r.out.ends_with("reach: 12 frames, 0.200 s, scene Menu\n")) << r.out;
 }

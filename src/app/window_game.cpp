@@ -1,0 +1,289 @@
+#include "app/window_game.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <stb_image_write.h>
+
+#include "platform/ad_sdk.h"
+#include "platform/input.h"
+#include "platform/world.h"
+
+#include "app/window_overlay.h"
+#include "app/window_scene_renderer.h"
+
+namespace reach::app {
+namespace {
+
+KeyCode ToKeyCode(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (key - SDLK_0));
+  if (key >= SDLK_F1 && key <= SDLK_F12)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (key - SDLK_F1));
+  switch (key) {
+    case SDLK_SPACE:
+      return KeyCode::Space;
+    case SDLK_RETURN:
+      return KeyCode::Return;
+    case SDLK_ESCAPE:
+      return KeyCode::Escape;
+    case SDLK_TAB:
+      return KeyCode::Tab;
+    case SDLK_BACKSPACE:
+      return KeyCode::Backspace;
+    case SDLK_LEFT:
+      return KeyCode::LeftArrow;
+    case SDLK_RIGHT:
+      return KeyCode::RightArrow;
+    case SDLK_UP:
+      return KeyCode::UpArrow;
+    case SDLK_DOWN:
+      return KeyCode::DownArrow;
+    case SDLK_LSHIFT:
+      return KeyCode::LeftShift;
+    case SDLK_RSHIFT:
+      return KeyCode::RightShift;
+    case SDLK_LCTRL:
+      return KeyCode::LeftControl;
+    case SDLK_RCTRL:
+      return KeyCode::RightControl;
+    case SDLK_LALT:
+      return KeyCode::LeftAlt;
+    case SDLK_RALT:
+      return KeyCode::RightAlt;
+    default:
+      return KeyCode::None;
+  }
+}
+
+// Left, right, middle: the engine's buttons 0, 1, 2.
+std::optional<int> ToButton(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+struct GameWindow::Impl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool imgui_sdl = false, imgui_gl = false;
+  std::unique_ptr<SceneRenderer> scene;
+  Uint64 last_counter = 0;
+  int width = 0, height = 0;       // drawable pixels
+  float scale_x = 1, scale_y = 1;  // drawable pixels per window unit
+
+  ~Impl() {
+    scene.reset();
+    if (imgui_gl) ImGui_ImplOpenGL3_Shutdown();
+    if (imgui_sdl) ImGui_ImplSDL2_Shutdown();
+    if (ImGui::GetCurrentContext()) ImGui::DestroyContext();
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void UpdateSize() {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    scale_x = ww > 0 ? static_cast<float>(width) / static_cast<float>(ww) : 1;
+    scale_y = wh > 0 ? static_cast<float>(height) / static_cast<float>(wh) : 1;
+  }
+  // A window point (origin top-left) in drawable pixels, origin top-left.
+  Vector2 Pixels(float x, float y) const { return {x * scale_x, y * scale_y}; }
+  // The engine's pointer space: pixels, origin bottom-left.
+  Vector2 Engine(Vector2 top_left) const {
+    return {top_left.x, static_cast<float>(height) - top_left.y};
+  }
+  Vector2 Finger(float nx, float ny) const {
+    return Engine({nx * static_cast<float>(width), ny * static_cast<float>(height)});
+  }
+};
+
+GameWindow::GameWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+GameWindow::~GameWindow() = default;
+
+std::unique_ptr<GameWindow> GameWindow::Open(int width, int height, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  impl->window =
+      SDL_CreateWindow("Reach", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!impl->window) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  impl->context = SDL_GL_CreateContext(impl->window);
+  if (!impl->context) {
+    error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(impl->window, impl->context);
+  SDL_GL_SetSwapInterval(1);
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini beside the player's files
+  impl->imgui_sdl = ImGui_ImplSDL2_InitForOpenGL(impl->window, impl->context);
+  impl->imgui_gl = ImGui_ImplOpenGL3_Init("#version 330 core");
+  if (!impl->imgui_sdl || !impl->imgui_gl) {
+    error = "the UI renderer could not start";
+    return nullptr;
+  }
+  impl->scene = std::make_unique<SceneRenderer>();
+  impl->UpdateSize();
+  return std::unique_ptr<GameWindow>(new GameWindow(std::move(impl)));
+}
+
+void GameWindow::Attach(World& world) {
+  if (auto* ads = world.GetSystem<AdSdk>()) ads->SetAutoCloseSeconds(-1);
+  world.SetRenderCallback([this, &world] { Render(world); });
+}
+
+bool GameWindow::PumpEvents(World& world) {
+  Impl& m = *impl_;
+  Input& input = world.input();
+  AdSdk* ads = world.GetSystem<AdSdk>();
+  bool open = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    switch (e.type) {
+      case SDL_QUIT:
+        open = false;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) m.UpdateSize();
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        const KeyCode key = ToKeyCode(e.key.keysym.sym);
+        if (key == KeyCode::None) break;
+        if (e.type == SDL_KEYDOWN)
+          input.QueueKeyDown(key);
+        else
+          input.QueueKeyUp(key);
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        // Touches arrive as finger events too; SDL's mouse copies of them are dropped.
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        input.QueuePointerMove(
+            m.Engine(m.Pixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        const auto button = ToButton(e.button.button);
+        if (!button) break;
+        const Vector2 top_left =
+            m.Pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+          // An advert over the game takes the click.
+          if (ads && ClickAds(*ads, top_left, m.width, m.height)) break;
+          input.QueuePointerDown(*button, m.Engine(top_left));
+        } else {
+          input.QueuePointerUp(*button, m.Engine(top_left));
+        }
+        break;
+      }
+      case SDL_FINGERDOWN: {
+        const Vector2 p = m.Finger(e.tfinger.x, e.tfinger.y);
+        const Vector2 top_left{p.x, static_cast<float>(m.height) - p.y};
+        if (ads && ClickAds(*ads, top_left, m.width, m.height)) break;
+        input.QueueTouchBegin(static_cast<int>(e.tfinger.fingerId), p);
+        break;
+      }
+      case SDL_FINGERMOTION:
+        input.QueueTouchMove(static_cast<int>(e.tfinger.fingerId),
+                             m.Finger(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERUP:
+        input.QueueTouchEnd(static_cast<int>(e.tfinger.fingerId),
+                            m.Finger(e.tfinger.x, e.tfinger.y));
+        break;
+      default:
+        break;
+    }
+  }
+  m.UpdateSize();
+  input.SetScreenSize(m.width, m.height);
+  return open;
+}
+
+float GameWindow::NextDelta() {
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const double seconds = static_cast<double>(now - impl_->last_counter) /
+                         static_cast<double>(SDL_GetPerformanceFrequency());
+  const bool first = impl_->last_counter == 0;
+  impl_->last_counter = now;
+  if (first || seconds <= 0) return 1.0f / 60.0f;
+  return static_cast<float>(std::min(seconds, 0.1));
+}
+
+void GameWindow::Render(World& world) {
+  Impl& m = *impl_;
+  m.scene->Draw(world, m.width, m.height);
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  DrawOverlay(world, m.width, m.height);
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+bool GameWindow::SaveScreenshot(const std::filesystem::path& file, std::string& error) const {
+  const Impl& m = *impl_;
+  if (m.width <= 0 || m.height <= 0) {
+    error = "the window has no area";
+    return false;
+  }
+  const auto row = static_cast<size_t>(m.width) * 4;
+  std::vector<unsigned char> pixels(row * static_cast<size_t>(m.height));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, m.width, m.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // GL rows run bottom-up, PNG rows top-down; the image is opaque as shown.
+  std::vector<unsigned char> flipped(pixels.size());
+  for (int y = 0; y < m.height; ++y)
+    std::copy_n(
+        pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)), row,
+        flipped.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(m.height - 1 - y)));
+  for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+  if (!stbi_write_png(file.string().c_str(), m.width, m.height, 4, flipped.data(),
+                      static_cast<int>(row))) {
+    error = "could not write " + file.string();
+    return false;
+  }
+  return true;
+}
+
+void GameWindow::Present() { SDL_GL_SwapWindow(impl_->window); }
+
+}  // namespace reach::app

@@ -1,0 +1,46 @@
+#pragma once
+// The desktop window of `reach play`: an SDL2 window with a GL 3.3 core
+// context, SDL input fed into a World, the 3D view and the UI overlay drawn
+// at the frame's render step. No SDL, GL or ImGui type leaks out of here.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace reach {
+class World;
+}
+
+namespace reach::app {
+
+class GameWindow {
+ public:
+  // Null, with the reason in `error`, when no window or GL context can be
+  // made (no display, no GL driver).
+  static std::unique_ptr<GameWindow> Open(int width, int height, std::string& error);
+  ~GameWindow();
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+
+  // Queues the events since the last call into the world's input and sets
+  // its screen size. False once the player has closed the window.
+  bool PumpEvents(World& world);
+  // Real seconds since the previous call (1/60 the first time), at most 0.1.
+  float NextDelta();
+  // Draws `world` at its render step from now on, and leaves closing
+  // full-screen adverts to the player. The world must outlive the window's
+  // use of it (or be attached again).
+  void Attach(World& world);
+  // Draws the world (the render step calls it).
+  void Render(World& world);
+  // Writes what the last Render drew as PNG; call before Present.
+  bool SaveScreenshot(const std::filesystem::path& file, std::string& error) const;
+  void Present();
+
+ private:
+  struct Impl;
+  explicit GameWindow(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace reach::app

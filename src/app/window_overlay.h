@@ -1,0 +1,31 @@
+#pragma once
+// What the window draws over the 3D view, through ImGui's background draw
+// list: the UI system's draw list (coloured rectangles, text), showing
+// banners and medium rectangles, and a shown full-screen advert. Call between
+// ImGui::NewFrame and ImGui::Render.
+
+#include <string>
+
+#include "platform/math.h"
+#include "platform/ui_rect.h"
+
+namespace reach {
+class World;
+class AdSdk;
+}  // namespace reach
+
+namespace reach::app {
+
+// Where a showing banner or MRec is drawn, in screen pixels with the origin
+// top-left (as the window's pointer reports). Banners are 320 x 50, MRecs
+// 300 x 250.
+Rect AdViewRect(bool mrec, int position, int width, int height);
+
+// A click at a top-left-origin point: closes a shown full-screen advert or
+// taps a showing banner / MRec under it. True when an advert took the click
+// (the game must not see it).
+bool ClickAds(AdSdk& ads, Vector2 point, int width, int height);
+
+void DrawOverlay(World& world, int width, int height);
+
+}  // namespace reach::app
