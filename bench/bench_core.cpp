@@ -2,10 +2,6 @@
 // same run. Targets: Update dispatch <= 1.5x a raw virtual loop; tweens <= 2x
 // a minimal tween loop. The ratio counters carry the verdict.
 
-#include <benchmark/benchmark.h>
-
-#include "bench_ratio.h"
-
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -13,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "platform/tween.h"
 #include "platform/world.h"
+
+#include "bench_ratio.h"
 
 namespace reach {
 namespace {

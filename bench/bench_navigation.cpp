@@ -11,12 +11,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench_ratio.h"
-
 #include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/transform.h"
 #include "platform/world.h"
+
+#include "bench_ratio.h"
 
 namespace reach {
 namespace {

@@ -21,13 +21,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench_ratio.h"
-
 #include "platform/physics.h"
 #include "platform/physics_baseline.h"
 #include "platform/time.h"
 #include "platform/transform.h"
 #include "platform/world.h"
+
+#include "bench_ratio.h"
 
 namespace reach {
 namespace {

@@ -3,11 +3,11 @@
 // repetitions, the least disturbed by the rest of the machine), so a program
 // can print its figures as ratios against a baseline measured in the same run.
 
-#include <benchmark/benchmark.h>
-
 #include <map>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 namespace reach::bench {
 
@@ -45,7 +45,8 @@ class RatioReport {
         std::string name = r.run_name.function_name;
         if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
         // In nanoseconds, whatever unit the benchmark reports in.
-        const double t = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
+        const double t =
+            r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
         auto [it, fresh] = ns.emplace(name, t);
         if (!fresh && t < it->second) it->second = t;
       }

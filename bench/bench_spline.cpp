@@ -12,9 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench_ratio.h"
-
 #include "platform/spline.h"
+
+#include "bench_ratio.h"
 
 namespace reach {
 

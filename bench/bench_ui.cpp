@@ -13,10 +13,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench_ratio.h"
-
 #include "platform/ui.h"
 #include "platform/world.h"
+
+#include "bench_ratio.h"
 
 namespace reach {
 namespace {

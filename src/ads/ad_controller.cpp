@@ -66,8 +66,9 @@ void AdController::OnSdkInitialized() {
   Log::Info("Ad SDK is initialized");
   if (AdSdk* sdk = Sdk(); sdk && !app_open_subscribed_) {
     app_open_subscribed_ = true;
-    sdk->appOpen().hidden.AddListener(
-        *this, [this](const std::string& id, const AdInfo& info) { OnAppOpenDismissedEvent(id, info); });
+    sdk->appOpen().hidden.AddListener(*this, [this](const std::string& id, const AdInfo& info) {
+      OnAppOpenDismissedEvent(id, info);
+    });
   }
   InitializeInterstitialAds();
   InitializeRewardedAds();
@@ -144,12 +145,14 @@ struct RewardedTexts {
   const char* revenue;
 };
 
-constexpr RewardedTexts kRewardedTexts{
-    "Rewarded ad loaded",          "Rewarded ad failed to load with error code: ",
-    "Rewarded ad failed to display with error code: ",
-    "Rewarded ad displayed",       "Rewarded ad clicked",
-    "Rewarded ad dismissed",       "Rewarded ad received reward",
-    "Rewarded ad revenue paid"};
+constexpr RewardedTexts kRewardedTexts{"Rewarded ad loaded",
+                                       "Rewarded ad failed to load with error code: ",
+                                       "Rewarded ad failed to display with error code: ",
+                                       "Rewarded ad displayed",
+                                       "Rewarded ad clicked",
+                                       "Rewarded ad dismissed",
+                                       "Rewarded ad received reward",
+                                       "Rewarded ad revenue paid"};
 
 constexpr RewardedTexts kRewardedInterstitialTexts{
     "Rewarded interstitial ad loaded",
@@ -180,15 +183,15 @@ void SubscribeRewarded(AdController& owner, FullscreenAds& ads, const RewardedTe
       });
   ads.displayed.AddListener(
       owner, [&texts](const std::string&, const AdInfo&) { Log::Info(texts.displayed); });
-  ads.clicked.AddListener(owner,
-                          [&texts](const std::string&, const AdInfo&) { Log::Info(texts.clicked); });
+  ads.clicked.AddListener(
+      owner, [&texts](const std::string&, const AdInfo&) { Log::Info(texts.clicked); });
   ads.hidden.AddListener(owner, [&texts, reload](const std::string&, const AdInfo&) {
     Log::Info(texts.dismissed);
     reload();
   });
   // No reward is granted in the game: the event is only logged.
-  ads.reward_received.AddListener(
-      owner, [&texts](const std::string&, const AdReward&, const AdInfo&) { Log::Info(texts.reward); });
+  ads.reward_received.AddListener(owner, [&texts](const std::string&, const AdReward&,
+                                                  const AdInfo&) { Log::Info(texts.reward); });
   ads.revenue_paid.AddListener(
       owner, [&texts](const std::string&, const AdInfo&) { Log::Info(texts.revenue); });
 }
@@ -242,7 +245,8 @@ namespace {
 
 void SubscribeView(AdController& owner, AdViews& views, const char* loaded, const char* failed,
                    const char* clicked, const char* revenue) {
-  views.loaded.AddListener(owner, [loaded](const std::string&, const AdInfo&) { Log::Info(loaded); });
+  views.loaded.AddListener(owner,
+                           [loaded](const std::string&, const AdInfo&) { Log::Info(loaded); });
   views.load_failed.AddListener(
       owner, [failed](const std::string&, const AdError& e) { Log::Info(WithCode(failed, e)); });
   views.clicked.AddListener(owner,
@@ -258,8 +262,9 @@ void AdController::InitializeBannerAds() {
   if (!sdk) return;
   if (!banner_subscribed_) {
     banner_subscribed_ = true;
-    SubscribeView(*this, sdk->banner(), "Banner ad loaded", "Banner ad failed to load with error code: ",
-                  "Banner ad clicked", "Banner ad revenue paid");
+    SubscribeView(*this, sdk->banner(), "Banner ad loaded",
+                  "Banner ad failed to load with error code: ", "Banner ad clicked",
+                  "Banner ad revenue paid");
   }
   sdk->banner().Create(bannerAdUnitId, AdViewPosition::TopCenter);
   sdk->banner().SetBackgroundColor(bannerAdUnitId, Color{0, 0, 0, 1});
@@ -270,8 +275,9 @@ void AdController::InitializeMRecAds() {
   if (!sdk) return;
   if (!mrec_subscribed_) {
     mrec_subscribed_ = true;
-    SubscribeView(*this, sdk->mrec(), "MRec ad loaded", "MRec ad failed to load with error code: ",
-                  "MRec ad clicked", "MRec ad revenue paid");
+    SubscribeView(*this, sdk->mrec(), "MRec ad loaded",
+                  "MRec ad failed to load with error code: ", "MRec ad clicked",
+                  "MRec ad revenue paid");
   }
   sdk->mrec().Create(mrecAdUnitId, AdViewPosition::BottomCenter);
 }

@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <string>
 
-#include "ads/ad_controller.h"
-#include "ads/ad_data_rotator.h"
 #include "platform/component.h"
 #include "platform/type_desc.h"
+
+#include "ads/ad_controller.h"
+#include "ads/ad_data_rotator.h"
 
 namespace reach::game {
 

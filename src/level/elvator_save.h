@@ -2,8 +2,9 @@
 // Completes the elevator's own markers for the chapters that begin with an
 // elevator ride (2: the first step; 3: the first three).
 
-#include "level/save_chapter.h"
 #include "platform/component.h"
+
+#include "level/save_chapter.h"
 
 namespace reach::game {
 

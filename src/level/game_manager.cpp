@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
-#include "level/progress_keys.h"
-#include "level/save_chapter.h"
 #include "platform/settings_store.h"
 #include "platform/tween.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_tween.h"
 #include "platform/world.h"
+
+#include "level/progress_keys.h"
+#include "level/save_chapter.h"
 #include "player/first_person_controller.h"
 #include "ui/event_object_disabler.h"
 #include "ui/guidance_manager.h"
@@ -152,7 +153,8 @@ void GameManager::BreakGlass() {
   if (settings.GetInt(breakGlassKey, 0) != 0) return;
   // Only the first break on this device turns the player toward the glass.
   if (Player) {
-    if (Transform* look_at = Glass->transform().Find("LookAt")) Player->transform().LookAt(*look_at);
+    if (Transform* look_at = Glass->transform().Find("LookAt"))
+      Player->transform().LookAt(*look_at);
   }
   settings.SetInt(breakGlassKey, 1);
 }

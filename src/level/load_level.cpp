@@ -1,7 +1,8 @@
 #include "level/load_level.h"
 
-#include "ads/ad_controller.h"
 #include "platform/world.h"
+
+#include "ads/ad_controller.h"
 
 namespace reach::game {
 

@@ -4,8 +4,9 @@
 
 #include <vector>
 
-#include "level/save_on_complete.h"
 #include "platform/component.h"
+
+#include "level/save_on_complete.h"
 
 namespace reach::game {
 

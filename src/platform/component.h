@@ -92,12 +92,12 @@ class Component : public Object {
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
-  bool enabled_called_ = false;   // OnEnable ran without a matching OnDisable
+  bool enabled_called_ = false;  // OnEnable ran without a matching OnDisable
   bool start_queued_ = false;
   bool destroy_requested_ = false;
-  bool retired_ = false;          // OnDestroy ran (or was due): about to be deleted
-  uint8_t listed_ = 0;            // per dispatch list: present in its vector
-  uint32_t list_slot_[3] = {};    // index in each dispatch list while listed
+  bool retired_ = false;        // OnDestroy ran (or was due): about to be deleted
+  uint8_t listed_ = 0;          // per dispatch list: present in its vector
+  uint32_t list_slot_[3] = {};  // index in each dispatch list while listed
 };
 
 namespace detail {

@@ -5,6 +5,7 @@
 
 namespace reach {
 
+// clang-format off
 enum class Ease {
   Linear,
   InQuad, OutQuad, InOutQuad,
@@ -18,12 +19,14 @@ enum class Ease {
   InElastic, OutElastic, InOutElastic,
   Punch,  // out and back: 0 at both ends
 };
+// clang-format on
 
 // f(0) = 0 and f(1) = 1 for every curve but Punch (which returns to 0).
 float EvaluateEase(Ease ease, float t);
 
 }  // namespace reach
 
+// clang-format off
 REACH_ENUM(reach::Ease,
            {{"Linear", 0},      {"InQuad", 1},      {"OutQuad", 2},     {"InOutQuad", 3},
             {"InCubic", 4},     {"OutCubic", 5},    {"InOutCubic", 6},  {"InQuart", 7},
@@ -33,3 +36,4 @@ REACH_ENUM(reach::Ease,
             {"OutBack", 20},    {"InOutBack", 21},  {"InBounce", 22},   {"OutBounce", 23},
             {"InOutBounce", 24}, {"InElastic", 25}, {"OutElastic", 26}, {"InOutElastic", 27},
             {"Punch", 28}});
+// clang-format on

@@ -18,7 +18,8 @@ void EventListBase::InvokePersistent(const MethodArg* event_arg) {
     if (call.argument.kind == ArgKind::None && call.method->arg != ArgKind::None && event_arg)
       arg = event_arg;
     if (!call.method->Invoke(*target, *arg))
-      Log::EngineError("event listener " + call.method->name + " got an argument of the wrong kind");
+      Log::EngineError("event listener " + call.method->name +
+                       " got an argument of the wrong kind");
   }
 }
 

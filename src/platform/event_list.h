@@ -130,12 +130,18 @@ class EventList : public EventListBase {
   template <class A>
   static MethodArg ToArg(const A& a) {
     using T = std::remove_cvref_t<A>;
-    if constexpr (std::is_same_v<T, bool>) return MethodArg::Bool(a);
-    else if constexpr (std::is_integral_v<T>) return MethodArg::Int(static_cast<int>(a));
-    else if constexpr (std::is_floating_point_v<T>) return MethodArg::Float(static_cast<float>(a));
-    else if constexpr (std::is_convertible_v<T, std::string>) return MethodArg::String(a);
-    else if constexpr (std::is_pointer_v<T>) return MethodArg::ObjectRef(a ? a->handle() : ObjectHandle{});
-    else return MethodArg{};
+    if constexpr (std::is_same_v<T, bool>)
+      return MethodArg::Bool(a);
+    else if constexpr (std::is_integral_v<T>)
+      return MethodArg::Int(static_cast<int>(a));
+    else if constexpr (std::is_floating_point_v<T>)
+      return MethodArg::Float(static_cast<float>(a));
+    else if constexpr (std::is_convertible_v<T, std::string>)
+      return MethodArg::String(a);
+    else if constexpr (std::is_pointer_v<T>)
+      return MethodArg::ObjectRef(a ? a->handle() : ObjectHandle{});
+    else
+      return MethodArg{};
   }
 
   std::deque<Listener> runtime_;

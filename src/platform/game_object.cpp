@@ -47,7 +47,8 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::HierarchyChanged(bool was_active) {
   RefreshActiveInHierarchy();
-  if (was_active != active_in_hierarchy_) world_->OnActiveInHierarchyChanged(*this, active_in_hierarchy_);
+  if (was_active != active_in_hierarchy_)
+    world_->OnActiveInHierarchyChanged(*this, active_in_hierarchy_);
 }
 
 void GameObject::RefreshActiveInHierarchy() {
@@ -74,9 +75,7 @@ void Component::SetEnabled(bool enabled) {
   world().OnComponentEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && game_object_->activeInHierarchy();
-}
+bool Component::isActiveAndEnabled() const { return enabled_ && game_object_->activeInHierarchy(); }
 
 RoutineHandle Component::StartCoroutine(Routine routine) {
   // A routine can't run on an inactive object; the request is dropped, as the
@@ -88,9 +87,7 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
 void Component::StopCoroutine(RoutineHandle h) { world().routines().Stop(h); }
 void Component::StopAllCoroutines() { world().routines().StopOwnedBy(handle()); }
 
-void Component::Invoke(std::string_view method, float delay) {
-  InvokeRepeating(method, delay, -1);
-}
+void Component::Invoke(std::string_view method, float delay) { InvokeRepeating(method, delay, -1); }
 
 void Component::InvokeRepeating(std::string_view method, float first_delay, float every) {
   const MethodInfo* m = type_info() ? type_info()->FindMethod(method) : nullptr;

@@ -7,6 +7,7 @@
 namespace reach {
 namespace {
 
+// clang-format off
 constexpr std::string_view kKeyNames[] = {
     "None",  "A",      "B",      "C",      "D",      "E",      "F",      "G",         "H",
     "I",     "J",      "K",      "L",      "M",      "N",      "O",      "P",         "Q",
@@ -16,6 +17,7 @@ constexpr std::string_view kKeyNames[] = {
     "UpArrow", "DownArrow", "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt",
     "RightAlt", "F1",   "F2",     "F3",     "F4",     "F5",     "F6",     "F7",        "F8",
     "F9",    "F10",    "F11",    "F12"};
+// clang-format on
 static_assert(std::size(kKeyNames) == static_cast<size_t>(KeyCode::Count));
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {

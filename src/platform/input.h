@@ -12,6 +12,7 @@
 
 namespace reach {
 
+// clang-format off
 enum class KeyCode : uint16_t {
   None = 0,
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -22,6 +23,7 @@ enum class KeyCode : uint16_t {
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
   Count
 };
+// clang-format on
 
 // "H", "Space", "LeftArrow", ... (case-insensitive); KeyCode::None if unknown.
 KeyCode KeyCodeFromName(std::string_view name);
@@ -86,8 +88,16 @@ class Input {
   static constexpr int kButtons = 3;
   static size_t Index(KeyCode k) { return static_cast<size_t>(k); }
 
-  enum class EventKind : uint8_t { KeyDown, KeyUp, PointerDown, PointerUp, PointerMove,
-                                   TouchBegin, TouchMove, TouchEnd };
+  enum class EventKind : uint8_t {
+    KeyDown,
+    KeyUp,
+    PointerDown,
+    PointerUp,
+    PointerMove,
+    TouchBegin,
+    TouchMove,
+    TouchEnd
+  };
   struct Event {
     EventKind kind;
     KeyCode key;

@@ -17,7 +17,7 @@ class LayerTable {
 
   // Names layer `index`; an empty name frees it. False when out of range.
   bool Define(int index, std::string name);
-  int NameToLayer(std::string_view name) const;  // -1 when unknown
+  int NameToLayer(std::string_view name) const;     // -1 when unknown
   const std::string& LayerToName(int index) const;  // "" when unnamed
 
  private:

@@ -79,8 +79,8 @@ std::vector<std::string> CaptureLog::GameTexts() const {
 bool CaptureLog::Contains(std::string_view text) const { return Count(text) > 0; }
 
 int CaptureLog::Count(std::string_view text) const {
-  return static_cast<int>(
-      std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.text == text; }));
+  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
+                                        [&](const LogLine& l) { return l.text == text; }));
 }
 
 }  // namespace reach

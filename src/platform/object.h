@@ -72,8 +72,7 @@ class Ref {
   Ref(T* object) : handle_(object ? AsObject(object)->handle() : ObjectHandle{}) {}
   Ref(T& object) : handle_(AsObject(&object)->handle()) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(other.get()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
   // Wraps a raw handle whose object is known to be a T (content loader).
   static Ref FromHandle(ObjectHandle handle) {

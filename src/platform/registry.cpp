@@ -1,8 +1,8 @@
 #include "platform/registry.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
+
+#include <cxxabi.h>
 
 namespace reach {
 
@@ -17,9 +17,12 @@ std::string DemangledName(const std::type_info& type) {
   size_t depth = 0, cut = 0;
   for (size_t i = 0; i < full.size(); ++i) {
     const char c = full[i];
-    if (c == '<') ++depth;
-    else if (c == '>') --depth;
-    else if (depth == 0 && c == ':' && i + 1 < full.size() && full[i + 1] == ':') cut = i + 2;
+    if (c == '<')
+      ++depth;
+    else if (c == '>')
+      --depth;
+    else if (depth == 0 && c == ':' && i + 1 < full.size() && full[i + 1] == ':')
+      cut = i + 2;
   }
   return full.substr(cut);
 }

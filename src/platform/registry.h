@@ -70,9 +70,24 @@ struct MethodArg {
   std::string s;
   ObjectHandle object;
 
-  static MethodArg Bool(bool v) { MethodArg a; a.kind = ArgKind::Bool; a.b = v; return a; }
-  static MethodArg Int(int v) { MethodArg a; a.kind = ArgKind::Int; a.i = v; return a; }
-  static MethodArg Float(float v) { MethodArg a; a.kind = ArgKind::Float; a.f = v; return a; }
+  static MethodArg Bool(bool v) {
+    MethodArg a;
+    a.kind = ArgKind::Bool;
+    a.b = v;
+    return a;
+  }
+  static MethodArg Int(int v) {
+    MethodArg a;
+    a.kind = ArgKind::Int;
+    a.i = v;
+    return a;
+  }
+  static MethodArg Float(float v) {
+    MethodArg a;
+    a.kind = ArgKind::Float;
+    a.f = v;
+    return a;
+  }
   static MethodArg String(std::string v) {
     MethodArg a;
     a.kind = ArgKind::String;
@@ -103,10 +118,10 @@ struct TypeInfo {
   std::type_index type = typeid(void);
   TypeKind kind = TypeKind::Struct;
   std::type_index base_type = typeid(void);
-  int execution_order = 0;  // lower runs first within a hook
-  uint32_t hooks = 0;       // Hook bits
-  std::vector<FieldInfo> fields;    // own fields, declaration order
-  std::vector<MethodInfo> methods;  // own methods
+  int execution_order = 0;                          // lower runs first within a hook
+  uint32_t hooks = 0;                               // Hook bits
+  std::vector<FieldInfo> fields;                    // own fields, declaration order
+  std::vector<MethodInfo> methods;                  // own methods
   std::function<std::unique_ptr<Object>()> create;  // null for abstract types
   std::function<bool(const Object&)> is_instance;   // dynamic check for reference fields
 
@@ -153,11 +168,16 @@ namespace detail {
 template <class Arg>
 ArgKind ArgKindOf() {
   using A = std::remove_cvref_t<Arg>;
-  if constexpr (std::is_same_v<A, bool>) return ArgKind::Bool;
-  else if constexpr (std::is_same_v<A, int>) return ArgKind::Int;
-  else if constexpr (std::is_same_v<A, float>) return ArgKind::Float;
-  else if constexpr (std::is_same_v<A, std::string>) return ArgKind::String;
-  else return ArgKind::Object;
+  if constexpr (std::is_same_v<A, bool>)
+    return ArgKind::Bool;
+  else if constexpr (std::is_same_v<A, int>)
+    return ArgKind::Int;
+  else if constexpr (std::is_same_v<A, float>)
+    return ArgKind::Float;
+  else if constexpr (std::is_same_v<A, std::string>)
+    return ArgKind::String;
+  else
+    return ArgKind::Object;
 }
 
 template <class T>
@@ -176,10 +196,14 @@ struct RefTarget<T*> {
 template <class Arg>
 Arg ArgFrom(const MethodArg& a) {
   using A = std::remove_cvref_t<Arg>;
-  if constexpr (std::is_same_v<A, bool>) return a.b;
-  else if constexpr (std::is_same_v<A, int>) return a.i;
-  else if constexpr (std::is_same_v<A, float>) return a.f;
-  else if constexpr (std::is_same_v<A, std::string>) return a.s;
+  if constexpr (std::is_same_v<A, bool>)
+    return a.b;
+  else if constexpr (std::is_same_v<A, int>)
+    return a.i;
+  else if constexpr (std::is_same_v<A, float>)
+    return a.f;
+  else if constexpr (std::is_same_v<A, std::string>)
+    return a.s;
   else if constexpr (std::is_pointer_v<A>) {
     using Target = std::remove_pointer_t<A>;
     return dynamic_cast<Target*>(Object::Resolve(a.object));
@@ -290,7 +314,7 @@ void FillTypeInfo(TypeInfo& info) {
     }
     info.is_instance = [](const Object& o) { return dynamic_cast<const T*>(&o) != nullptr; };
   }
-  if constexpr (requires(TypeBuilder<T>& b) { T::Reflect(b); }) {
+  if constexpr (requires(TypeBuilder<T> & b) { T::Reflect(b); }) {
     TypeBuilder<T> builder(info);
     T::Reflect(builder);
   }
@@ -332,14 +356,12 @@ struct TypeRegistrar {
 #define REACH_REGISTER_CONCAT2(a, b) a##b
 #define REACH_REGISTER_CONCAT(a, b) REACH_REGISTER_CONCAT2(a, b)
 // Registers a type under its own (unqualified) name at start-up.
-#define REACH_REGISTER(Type)                                               \
-  static const ::reach::TypeRegistrar<Type> REACH_REGISTER_CONCAT(         \
-      reach_registrar_, __COUNTER__) {                                     \
-    #Type                                                                  \
+#define REACH_REGISTER(Type)                                                                       \
+  static const ::reach::TypeRegistrar<Type> REACH_REGISTER_CONCAT(reach_registrar_, __COUNTER__) { \
+#Type                                                                                          \
   }
 // Registers a type under an explicit name.
-#define REACH_REGISTER_AS(Type, Name)                                      \
-  static const ::reach::TypeRegistrar<Type> REACH_REGISTER_CONCAT(         \
-      reach_registrar_, __COUNTER__) {                                     \
-    Name                                                                   \
+#define REACH_REGISTER_AS(Type, Name)                                                              \
+  static const ::reach::TypeRegistrar<Type> REACH_REGISTER_CONCAT(reach_registrar_, __COUNTER__) { \
+    Name                                                                                           \
   }

@@ -90,7 +90,9 @@ struct WaitForSeconds {
 
 struct WaitForEndOfFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const { detail::SuspendRoutine(h, WaitKind::EndOfFrame, 0); }
+  void await_suspend(Routine::Handle h) const {
+    detail::SuspendRoutine(h, WaitKind::EndOfFrame, 0);
+  }
   void await_resume() const noexcept {}
 };
 

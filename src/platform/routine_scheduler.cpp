@@ -1,7 +1,8 @@
 #include "platform/routine_scheduler.h"
-#include "platform/time.h"
 
 #include <cassert>
+
+#include "platform/time.h"
 
 namespace reach {
 

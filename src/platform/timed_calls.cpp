@@ -1,9 +1,9 @@
 #include "platform/timed_calls.h"
-#include "platform/time.h"
 
 #include <algorithm>
 
 #include "platform/registry.h"
+#include "platform/time.h"
 
 namespace reach {
 

@@ -1,7 +1,6 @@
 #include "platform/transform.h"
 
 #include <algorithm>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/world.h"
@@ -119,7 +118,8 @@ void Transform::SetParent(Transform* new_parent, bool world_position_stays) {
   DetachFromParent();
   parent_ = new_parent;
   if (new_parent) new_parent->children_.push_back(this);
-  if (was_root != (parent_ == nullptr)) gameObject().world().SetRoot(gameObject(), parent_ == nullptr);
+  if (was_root != (parent_ == nullptr))
+    gameObject().world().SetRoot(gameObject(), parent_ == nullptr);
   if (world_position_stays) {
     SetPosition(world_pos);
     SetRotation(world_rot);

@@ -80,8 +80,8 @@ class Transform final : public Component {
   Vector3 local_position_{0, 0, 0};
   Quaternion local_rotation_{1, 0, 0, 0};
   Vector3 local_scale_{1, 1, 1};
-  Transform* parent_ = nullptr;        // engine-internal; kept valid on destroy
-  std::vector<Transform*> children_;   // in sibling order
+  Transform* parent_ = nullptr;       // engine-internal; kept valid on destroy
+  std::vector<Transform*> children_;  // in sibling order
 };
 
 }  // namespace reach

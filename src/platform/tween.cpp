@@ -1,9 +1,9 @@
 #include "platform/tween.h"
-#include "platform/time.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "platform/time.h"
 #include "platform/world.h"
 
 namespace reach {
@@ -101,8 +101,8 @@ Tween Tween::Scale(Transform& t, const Vector3& to, float d) {
   return SystemOf(t).StartTrack(t.handle(), kLocalScale, Vector4(to, 0), d, 0);
 }
 Tween Tween::RotateAxis(Transform& t, int axis, float degrees, float d) {
-  return SystemOf(t).StartTrack(t.handle(), kEulerAxis, Vector4(degrees), d,
-                                std::clamp(axis, 0, 2), true);
+  return SystemOf(t).StartTrack(t.handle(), kEulerAxis, Vector4(degrees), d, std::clamp(axis, 0, 2),
+                                true);
 }
 Tween Tween::Custom(Object& target, const TweenTrack& track, const Vector4& to, float duration,
                     int axis) {
@@ -135,7 +135,8 @@ Tween& Tween::SetDelay(float seconds) {
   return *this;
 }
 Tween& Tween::SetLoopPingPong(int legs) {
-  if (auto* h = system_ ? system_->Get(handle_) : nullptr) h->legs = legs < 0 ? -1 : std::max(1, legs);
+  if (auto* h = system_ ? system_->Get(handle_) : nullptr)
+    h->legs = legs < 0 ? -1 : std::max(1, legs);
   return *this;
 }
 Tween& Tween::OnStart(std::function<void()> fn) {
@@ -327,7 +328,7 @@ void TweenSystem::Advance(float dt) {
       }
       h->elapsed = h->duration > 0 ? h->elapsed - h->duration : 0;
       h->flags ^= kReverse;
-      h->flags &= ~kPlainValue;  // the reversed leg goes the general way
+      h->flags &= ~kPlainValue;     // the reversed leg goes the general way
       if (h->duration <= 0) break;  // zero-length endless loop: one leg per frame
     }
     const float p =

@@ -12,8 +12,8 @@
 // start). A tween whose owner or target is destroyed, or that is killed,
 // stops without calling back.
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -54,7 +54,7 @@ class Tween {
   static Tween Value(Object& owner, float from, float to, float duration,
                      std::function<void(float)> on_value);
   static Tween Move(Transform& target, const Vector3& to, float duration);  // world position
-  static Tween MoveX(Transform& target, float to, float duration);  // one world axis
+  static Tween MoveX(Transform& target, float to, float duration);          // one world axis
   static Tween MoveY(Transform& target, float to, float duration);
   static Tween MoveZ(Transform& target, float to, float duration);
   static Tween MoveLocalX(Transform& target, float to, float duration);  // one local axis

@@ -84,13 +84,13 @@ const TypeDesc& DescribeType() {
 template <class E>
 struct EnumNames;
 
-#define REACH_ENUM(Enum, ...)                                 \
-  template <>                                                 \
-  struct reach::EnumNames<Enum> {                             \
-    static std::span<const ::reach::EnumEntry> Get() {        \
+#define REACH_ENUM(Enum, ...)                                  \
+  template <>                                                  \
+  struct reach::EnumNames<Enum> {                              \
+    static std::span<const ::reach::EnumEntry> Get() {         \
       static const ::reach::EnumEntry entries[] = __VA_ARGS__; \
-      return entries;                                         \
-    }                                                         \
+      return entries;                                          \
+    }                                                          \
   }
 
 namespace detail {
@@ -108,13 +108,13 @@ TypeDesc Primitive(ValueKind kind, const char* name) {
 }
 }  // namespace detail
 
-#define REACH_PRIMITIVE_DESC(CppType, Kind, Name)                                    \
-  template <>                                                                        \
-  struct TypeDescriber<CppType> {                                                    \
-    static const TypeDesc& Get() {                                                   \
-      static const TypeDesc d = detail::Primitive<CppType>(ValueKind::Kind, Name);   \
-      return d;                                                                      \
-    }                                                                                \
+#define REACH_PRIMITIVE_DESC(CppType, Kind, Name)                                  \
+  template <>                                                                      \
+  struct TypeDescriber<CppType> {                                                  \
+    static const TypeDesc& Get() {                                                 \
+      static const TypeDesc d = detail::Primitive<CppType>(ValueKind::Kind, Name); \
+      return d;                                                                    \
+    }                                                                              \
   };
 
 REACH_PRIMITIVE_DESC(bool, Bool, "bool")
@@ -197,19 +197,20 @@ struct TypeDescriber<std::array<T, N>> {
 
 // Plain data with a static Reflect(TypeBuilder<T>&) (such as a hand's settings).
 template <class T>
-struct TypeDescriber<T, std::enable_if_t<std::is_class_v<T> && !std::is_base_of_v<Object, T> &&
-                                         requires { &T::Reflect; }>> {
-  static const TypeDesc& Get() {
-    static const TypeDesc d = [] {
-      TypeDesc t;
-      t.kind = ValueKind::Struct;
-      t.struct_type = typeid(T);
-      t.name = detail::DemangledName(typeid(T));
-      detail::EnsureStructRegistered<T>();
-      return t;
-    }();
-    return d;
-  }
-};
+    struct TypeDescriber < T,
+    std::enable_if_t < std::is_class_v<T> && !std::is_base_of_v<Object, T> && requires {
+  &T::Reflect;
+} >> {static const TypeDesc & Get(){static const TypeDesc d = [] {
+        TypeDesc t;
+        t.kind = ValueKind::Struct;
+        t.struct_type = typeid(T);
+        t.name = detail::DemangledName(typeid(T));
+        detail::EnsureStructRegistered<T>();
+        return t;
+      }();
+return d;
+}  // namespace reach
+}
+;
 
 }  // namespace reach

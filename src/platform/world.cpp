@@ -134,7 +134,8 @@ void World::Build(const std::function<void(World&)>& build) {
   for (Component* c : pending) handles.push_back(c->handle());
   for (const ObjectHandle& h : handles) {
     auto* c = static_cast<Component*>(Object::Resolve(h));
-    if (!c || c->awoken_ || c->destroy_requested_ || !c->game_object_->activeInHierarchy()) continue;
+    if (!c || c->awoken_ || c->destroy_requested_ || !c->game_object_->activeInHierarchy())
+      continue;
     c->awoken_ = true;
     c->Awake();
   }
@@ -389,7 +390,8 @@ void World::ProcessDestroys() {
     SweepRetired();
     for (Component* c : components) {
       auto& comps = c->game_object_->components_;
-      auto it = std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == c; });
+      auto it =
+          std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == c; });
       if (it != comps.end()) comps.erase(it);  // deletes c
     }
     DeleteObjects(objects);

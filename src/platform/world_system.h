@@ -23,11 +23,11 @@ class WorldSystem {
   virtual void OnComponentDisabled(Component&) {}
   virtual void OnComponentDestroyed(Component&) {}
 
-  virtual void BeginFrame() {}             // step 1, after input
-  virtual void FixedStep(float /*dt*/) {}  // step 2, after FixedUpdate of all components
+  virtual void BeginFrame() {}               // step 1, after input
+  virtual void FixedStep(float /*dt*/) {}    // step 2, after FixedUpdate of all components
   virtual void AfterUpdate(float /*dt*/) {}  // step 5, after routines and timed calls
   virtual void AfterTweens(float /*dt*/) {}  // step 6, after tweens, before LateUpdate
-  virtual void EndFrame() {}               // step 10, after destroys and scene loads
+  virtual void EndFrame() {}                 // step 10, after destroys and scene loads
 
   World& world() const { return *world_; }
 

@@ -2,6 +2,7 @@
 
 #include "platform/game_object.h"
 #include "platform/ui_button.h"
+
 #include "ui/pulse.h"
 
 namespace reach::game {

@@ -1,8 +1,9 @@
 #include "ui/fade_in_out.h"
 
-#include "ads/ad_controller.h"
 #include "platform/game_object.h"
 #include "platform/tween.h"
+
+#include "ads/ad_controller.h"
 #include "ui/pulse.h"
 
 namespace reach::game {

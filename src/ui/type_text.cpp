@@ -10,7 +10,11 @@ namespace {
 // Bytes of the UTF-8 sequence starting at s[i] (1 for stray bytes).
 size_t CharacterLength(const std::string& s, size_t i) {
   const auto lead = static_cast<unsigned char>(s[i]);
-  size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+  size_t n = lead < 0x80           ? 1
+             : (lead >> 5) == 0x6  ? 2
+             : (lead >> 4) == 0xE  ? 3
+             : (lead >> 3) == 0x1E ? 4
+                                   : 1;
   if (i + n > s.size()) n = 1;
   return n;
 }

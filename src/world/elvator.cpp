@@ -38,9 +38,9 @@ void Elvator::Update() {
 
 void Elvator::Ride(float target_height, EventList<>& arrival) {
   if (make_child_ && playerObject) playerObject->transform().SetParent(&transform());
-  Tween::Value(*this, transform().position().y, target_height, kRideSeconds,
-               [this](float height) { SetMeshHeight(height); })
-      .OnComplete([&arrival] { arrival.Invoke(); });
+  Tween::Value(*this, transform().position().y, target_height, kRideSeconds, [this](float height) {
+    SetMeshHeight(height);
+  }).OnComplete([&arrival] { arrival.Invoke(); });
 }
 
 void Elvator::SetMeshHeight(float height) {

@@ -26,8 +26,8 @@ class Elvator : public Component {
   EventList<> onFloor1;
   EventList<> onFloorNeg1;
   EventList<> onFloorNeg2;
-  Ref<GameObject> playerObject;      // found at start: the object tagged "Player"
-  Ref<Transform> playerHomeParent;   // its parent at start
+  Ref<GameObject> playerObject;     // found at start: the object tagged "Player"
+  Ref<Transform> playerHomeParent;  // its parent at start
 
   bool MakeChild() const { return make_child_; }
   void SetMakeChild(bool value) { make_child_ = value; }

@@ -13,7 +13,8 @@ void BreakPane(GameObject& glass) {
     piece->SetKinematic(false);
     piece->AddForce(piece->transform().right() * random.Range(3.0f, 7.0f), ForceMode::Impulse);
   }
-  if (Transform* whole = glass.transform().Find(kWholePaneName)) whole->gameObject().SetActive(false);
+  if (Transform* whole = glass.transform().Find(kWholePaneName))
+    whole->gameObject().SetActive(false);
 }
 
 }  // namespace reach::game

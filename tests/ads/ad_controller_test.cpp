@@ -37,7 +37,6 @@ TEST_F(AdsTest, FailedLoadsBackOffExponentiallyCappedAt64AndResetOnSuccess) {
   const double expected[] = {2, 4, 8, 16, 32, 64, 64};
   for (size_t i = 0; i < std::size(expected); ++i)
     EXPECT_NEAR(failures[i + 1] - failures[i], expected[i], 2.5 / 60) << "retry " << i + 1;
-
 }
 
 TEST_F(AdsTest, ASuccessfulLoadResetsTheBackOff) {
@@ -67,7 +66,8 @@ TEST_F(AdsTest, PlaceholderUnitRetriesEvery64SecondsAndSubscribesOnce) {
   ConfigureNetwork(1.0f);
   AdController* controller = MakeController();
   StepSeconds(2 + 4 + 8 + 16 + 32 + 1);
-  const std::string line = "Rewarded interstitial ad failed to load with error code: InvalidAdUnitId";
+  const std::string line =
+      "Rewarded interstitial ad failed to load with error code: InvalidAdUnitId";
   for (int i = 0; i < 4; ++i) controller->InitializeRewardedInterstitialAds();
   const size_t before = timed_.TimesOf(line).size();
   StepSeconds(64 * 3 + 1);

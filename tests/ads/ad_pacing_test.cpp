@@ -11,7 +11,8 @@ namespace {
 
 using testing::AdsTest;
 
-const std::vector<std::string> kSlots = {"aaaaaaaaaaaaaaaa", "bbbbbbbbbbbbbbbb", "cccccccccccccccc"};
+const std::vector<std::string> kSlots = {"aaaaaaaaaaaaaaaa", "bbbbbbbbbbbbbbbb",
+                                         "cccccccccccccccc"};
 
 class PacingTest : public AdsTest {
  protected:
@@ -104,7 +105,8 @@ TEST_F(PacingTest, RotationNeverRepeatsASlotAndNeverStartsAtZero) {
     EXPECT_NE(next, previous);
     previous = next;
   }
-  EXPECT_TRUE(log_.Contains("current Ad Placement Index" + std::to_string(rotator->lastPlacementIndex)));
+  EXPECT_TRUE(
+      log_.Contains("current Ad Placement Index" + std::to_string(rotator->lastPlacementIndex)));
 }
 
 TEST_F(PacingTest, ASecondManagerRemovesItself) {

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ads/ad_controller.h"
 #include "platform/ad_sdk.h"
+
+#include "ads/ad_controller.h"
 #include "support/world_fixture.h"
 
 namespace reach::game::testing {

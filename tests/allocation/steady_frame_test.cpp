@@ -2,16 +2,17 @@
 // waiting, tweens running and timed calls pending. Global operator new is
 // replaced here to count allocations, so this is a program of its own.
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/physics.h"
 #include "platform/tween.h"
 #include "platform/world.h"
+
 #include "support/world_fixture.h"
 
 // The replacements pair malloc with free on purpose.

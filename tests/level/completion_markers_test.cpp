@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/settings_store.h"
+
 #include "level/save_chapter.h"
 #include "level/save_on_complete.h"
-#include "platform/settings_store.h"
 #include "support/world_fixture.h"
 
 namespace reach::game {

@@ -3,10 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "level/elvator_save.h"
-#include "level/level_fixture.h"
 #include "platform/physics.h"
 #include "platform/render_components.h"
+
+#include "level/elvator_save.h"
+#include "level/level_fixture.h"
 
 namespace reach::game {
 namespace {
@@ -78,7 +79,8 @@ TEST_F(LevelTest, ChapterThreeRidesUpAndElevatorMarkersCompleteBeforeGroupReques
     GameObject* m = Make("Lift" + std::to_string(i), &lift_markers->transform());
     auto* marker = m->AddComponent<SaveOnComplete>();
     marker->Identifier = "lift" + std::to_string(i);
-    marker->OnAlreadyCompleteEvent().AddListener([&order, i] { order.push_back("lift" + std::to_string(i)); });
+    marker->OnAlreadyCompleteEvent().AddListener(
+        [&order, i] { order.push_back("lift" + std::to_string(i)); });
     group->SOCs.emplace_back(marker);
   }
   Make("ElvatorSave")->AddComponent<ElvatorSave>()->SaveEvlator = group;

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/settings_store.h"
+#include "platform/ui_canvas.h"
+
 #include "level/game_manager.h"
 #include "level/save_chapter.h"
 #include "level/save_on_complete.h"
-#include "platform/settings_store.h"
-#include "platform/ui_canvas.h"
 #include "player/first_person_controller.h"
 #include "support/world_fixture.h"
 #include "ui/event_object_disabler.h"

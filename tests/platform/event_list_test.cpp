@@ -1,9 +1,10 @@
 // Event lists and the registry behind them: order, removal during a raise,
 // persistent calls by method name, listeners whose owners are gone.
 
+#include "platform/event_list.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/event_list.h"
 #include "support/world_fixture.h"
 
 namespace reach {

@@ -1,11 +1,12 @@
 // The frame order and the life cycle the game relies on.
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/tween.h"
+
 #include "support/world_fixture.h"
 
 namespace reach {
@@ -64,9 +65,9 @@ TEST_F(FrameTest, OneFrameRunsTheStepsInOrder) {
   r->Invoke("Ping", 0);
   Tween::DelayedCall(*r, 0, [] { Trace("tween"); });
   Step(1, 0.02f);
-  const std::vector<std::string> expected = {
-      "a.FixedUpdate", "a.Update", "a.NextFrame", "a.Invoke", "tween", "a.LateUpdate",
-      "a.EndOfFrame"};
+  const std::vector<std::string> expected = {"a.FixedUpdate", "a.Update", "a.NextFrame",
+                                             "a.Invoke",      "tween",    "a.LateUpdate",
+                                             "a.EndOfFrame"};
   EXPECT_EQ(trace_, expected);
 }
 
@@ -79,9 +80,9 @@ TEST_F(FrameTest, EveryAwakeOfABuiltSceneRunsBeforeAnyStart) {
   });
   Step();
   const std::vector<std::string> expected = {
-      "a.Awake",    "b.Awake",    "c.Awake",  "a.OnEnable", "b.OnEnable", "c.OnEnable",
-      "a.Start",    "b.Start",    "c.Start",  "a.Update",   "b.Update",   "c.Update",
-      "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"};
+      "a.Awake",    "b.Awake",  "c.Awake",      "a.OnEnable",   "b.OnEnable",
+      "c.OnEnable", "a.Start",  "b.Start",      "c.Start",      "a.Update",
+      "b.Update",   "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"};
   EXPECT_EQ(trace_, expected);
 }
 
@@ -210,9 +211,7 @@ TEST_F(FrameTest, FixedStepsFollowTheAccumulator) {
   Add(Make("a"), "a");
   Step(1, 0.01f);  // start
   trace_.clear();
-  auto fixed_count = [&] {
-    return std::count(trace_.begin(), trace_.end(), "a.FixedUpdate");
-  };
+  auto fixed_count = [&] { return std::count(trace_.begin(), trace_.end(), "a.FixedUpdate"); };
   Step(1, 0.01f);  // accumulator 0.02 -> one step
   EXPECT_EQ(fixed_count(), 1);
   trace_.clear();

@@ -1,9 +1,9 @@
 // The spatial conventions: +x right, +y up, +z forward; yaw toward +x;
 // positive pitch looks down; roll applied first; Euler angles in [0, 360).
 
-#include <gtest/gtest.h>
-
 #include "platform/math.h"
+
+#include <gtest/gtest.h>
 
 namespace reach {
 namespace {
@@ -23,8 +23,8 @@ TEST(Math, AxesFollowTheConventions) {
 
 TEST(Math, RollIsAppliedFirstThenPitchThenYaw) {
   const Quaternion composed = EulerToQuaternion({30, 40, 50});
-  const Quaternion expected = AngleAxis(40, Vec3::kUp) * AngleAxis(30, Vec3::kRight) *
-                              AngleAxis(50, Vec3::kForward);
+  const Quaternion expected =
+      AngleAxis(40, Vec3::kUp) * AngleAxis(30, Vec3::kRight) * AngleAxis(50, Vec3::kForward);
   EXPECT_NEAR(AngleBetween(composed, expected), 0, 1e-3);
 }
 
@@ -33,9 +33,9 @@ TEST(Math, EulerAnglesRoundTripIntoTheWrappedRange) {
     Vector3 in, out;
   };
   const Case cases[] = {
-      {{10, 20, 30}, {10, 20, 30}},   {{-10, -20, -30}, {350, 340, 330}},
-      {{0, 390, 0}, {0, 30, 0}},      {{0, -0.0001f, 0}, {0, 359.9999f, 0}},
-      {{45, 300, 0}, {45, 300, 0}},   {{0, 360, 0}, {0, 0, 0}},
+      {{10, 20, 30}, {10, 20, 30}}, {{-10, -20, -30}, {350, 340, 330}},
+      {{0, 390, 0}, {0, 30, 0}},    {{0, -0.0001f, 0}, {0, 359.9999f, 0}},
+      {{45, 300, 0}, {45, 300, 0}}, {{0, 360, 0}, {0, 0, 0}},
   };
   for (const Case& c : cases) {
     const Vector3 e = QuaternionToEuler(EulerToQuaternion(c.in));

@@ -1,8 +1,9 @@
 // Tweens: legs, callbacks, targets that go away.
 
+#include "platform/tween.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/tween.h"
 #include "support/world_fixture.h"
 
 namespace reach {
@@ -16,8 +17,9 @@ TEST_F(TweenTest, ValueTweenReachesItsEndExactlyAndCompletesOnce) {
   GameObject* go = Make("a");
   std::vector<float> values;
   int completed = 0;
-  Tween::Value(*go, 1.3f, 5.0f, 1.0f, [&](float v) { values.push_back(v); })
-      .OnComplete([&] { ++completed; });
+  Tween::Value(*go, 1.3f, 5.0f, 1.0f, [&](float v) { values.push_back(v); }).OnComplete([&] {
+    ++completed;
+  });
   StepSeconds(1.0);
   EXPECT_EQ(completed, 1);
   ASSERT_FALSE(values.empty());
@@ -103,8 +105,8 @@ TEST_F(TweenTest, RotateYAimsAtTheEquivalentAngleNearestTheStart) {
   // Starts are read back in [0, 360) (-120 reads 240, a tie between 60 and 420).
   // Of target, target-360, target+360: the target when strictly nearest,
   // else the nearer of the others, +360 on a tie.
-  const Case cases[] = {{0, 60, 60}, {300, 60, 420}, {240, 60, 420}, {-120, 60, 420},
-                        {200, 20, 380}};
+  const Case cases[] = {
+      {0, 60, 60}, {300, 60, 420}, {240, 60, 420}, {-120, 60, 420}, {200, 20, 380}};
   for (const Case& c : cases) {
     GameObject* go = Make("cam");
     go->transform().SetEulerAngles({0, c.start, 0});

@@ -2,10 +2,10 @@
 // Headless world fixture: a fresh World per test, the log captured, frames
 // stepped with a fixed delta.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "platform/log.h"
 #include "platform/world.h"
