@@ -12,9 +12,11 @@
 #include <stb_image_write.h>
 
 #include "platform/ad_sdk.h"
+#include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/world.h"
 
+#include "app/window_audio.h"
 #include "app/window_overlay.h"
 #include "app/window_scene_renderer.h"
 
@@ -162,6 +164,15 @@ std::unique_ptr<GameWindow> GameWindow::Open(int width, int height, std::string&
 
 void GameWindow::Attach(World& world) {
   if (auto* ads = world.GetSystem<AdSdk>()) ads->SetAutoCloseSeconds(-1);
+  // Sound where the machine has an output device; silent otherwise.
+  if (auto* audio = world.GetSystem<AudioSystem>()) {
+    std::string error;
+    if (auto backend = OpenSdlAudio(error)) {
+      audio->SetBackend(std::move(backend));
+    } else {
+      std::fprintf(stderr, "reach: no sound (%s)\n", error.c_str());
+    }
+  }
   world.SetRenderCallback([this, &world] { Render(world); });
 }
 

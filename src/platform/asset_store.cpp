@@ -221,6 +221,11 @@ Object* AssetStore::Load(std::string_view path, std::vector<ContentError>& error
       e->path.substr(e->path.rfind('/') == std::string::npos ? 0 : e->path.rfind('/') + 1));
   // Stored before its fields are set, so assets that refer to each other resolve.
   Fill(*e);
+  if (e->type->after_load) {
+    std::string error;
+    if (!e->type->after_load(*e->object, dir_, error))
+      errors.push_back(ContentError{e->label, 1, 1, error});
+  }
   return e->object.get();
 }
 

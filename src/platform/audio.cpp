@@ -30,6 +30,12 @@ void AudioClip::Reflect(TypeBuilder<AudioClip>& t) {
   t.Field("file", &AudioClip::file_);
   t.Field("frequency", &AudioClip::frequency_);
   t.Field("seconds", &AudioClip::seconds_);
+  t.AfterLoad(&AudioClip::ReadFile);
+}
+
+bool AudioClip::ReadFile(const std::filesystem::path& assets_dir, std::string& error) {
+  if (file_.empty()) return true;
+  return LoadWav(assets_dir / file_, &error);
 }
 
 std::unique_ptr<AudioClip> AudioClip::Tone(float frequency, float seconds) {

@@ -35,6 +35,9 @@ class AudioClip final : public Object {
   // Reads the format and length from a WAV file's header (PCM or float
   // samples). False, with the reason in `error`, when the file can't be used.
   bool LoadWav(const std::filesystem::path& path, std::string* error = nullptr);
+  // After content set the fields: reads `file` (relative to the assets
+  // directory) when there is one.
+  bool ReadFile(const std::filesystem::path& assets_dir, std::string& error);
 
   // Seconds; 0 for a file clip whose WAV has not been read.
   float length() const;

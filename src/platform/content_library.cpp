@@ -343,8 +343,8 @@ bool ContentLibrary::BuildSceneFromText(World& world, std::string_view yaml, std
 Object* ContentLibrary::Asset(std::string_view path) {
   std::vector<ContentError> errors;
   Object* o = impl_->assets->Load(path, errors);
-  if (!o)
-    for (const ContentError& e : errors) Log::EngineError(e.ToString());
+  // Also when it loaded: a file the asset names may have been unreadable.
+  for (const ContentError& e : errors) Log::EngineError(e.ToString());
   return o;
 }
 

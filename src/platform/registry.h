@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cassert>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -123,7 +124,11 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;                    // own fields, declaration order
   std::vector<MethodInfo> methods;                  // own methods
   std::function<std::unique_ptr<Object>()> create;  // null for abstract types
-  std::function<bool(const Object&)> is_instance;   // dynamic check for reference fields
+  // Assets: runs after the asset's fields are set (reading a file they name,
+  // relative to the assets directory); false with a message on failure.
+  std::function<bool(Object&, const std::filesystem::path& assets_dir, std::string& error)>
+      after_load;
+  std::function<bool(const Object&)> is_instance;  // dynamic check for reference fields
 
   const TypeInfo* base() const;
   // Own and inherited fields, base first.
@@ -281,6 +286,14 @@ class TypeBuilder {
   TypeBuilder& Base() {
     static_assert(std::is_base_of_v<B, T>);
     info_.base_type = typeid(B);
+    return *this;
+  }
+
+  // An asset's step after its fields are set by the content loader.
+  TypeBuilder& AfterLoad(bool (T::*fn)(const std::filesystem::path&, std::string&)) {
+    info_.after_load = [fn](Object& o, const std::filesystem::path& dir, std::string& error) {
+      return (static_cast<T&>(o).*fn)(dir, error);
+    };
     return *this;
   }
 

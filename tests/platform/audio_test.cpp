@@ -181,3 +181,63 @@ TEST(AudioClipWav, ReadsLengthFromTheHeader) {
 
 }  // namespace
 }  // namespace reach
+
+#include <fstream>
+
+#include "platform/content_library.h"
+
+#include "support/world_fixture.h"
+
+namespace reach {
+namespace {
+
+// A 16-bit mono PCM WAV of `frames` silent frames at `rate`.
+void WriteWav(const std::filesystem::path& path, int rate, int frames) {
+  std::ofstream f(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+  const uint32_t data_bytes = static_cast<uint32_t>(frames) * 2;
+  f.write("RIFF", 4);
+  u32(36 + data_bytes);
+  f.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(static_cast<uint32_t>(rate));
+  u32(static_cast<uint32_t>(rate) * 2);
+  u16(2);
+  u16(16);
+  f.write("data", 4);
+  u32(data_bytes);
+  const std::vector<char> zeros(data_bytes, 0);
+  f.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+}
+
+TEST(AudioClipContent, AClipAssetReadsItsWavFileWhenLoaded) {
+  CaptureLog log;
+  testing::TempDir dir;
+  const auto content = dir.path() / "content";
+  std::filesystem::create_directories(content / "assets" / "sounds");
+  std::ofstream(content / "build.yaml") << "scenes: []\n";
+  std::ofstream(content / "assets" / "sounds" / "drone.yaml")
+      << "type: AudioClip\nfields: {file: sounds/drone.wav}\n";
+  std::ofstream(content / "assets" / "sounds" / "missing.yaml")
+      << "type: AudioClip\nfields: {file: sounds/nowhere.wav}\n";
+  WriteWav(content / "assets" / "sounds" / "drone.wav", 8000, 12000);
+  std::vector<ContentError> errors;
+  auto library = ContentLibrary::Open(content, errors);
+  ASSERT_TRUE(library);
+  auto* drone = library->Asset<AudioClip>("sounds/drone");
+  ASSERT_NE(drone, nullptr);
+  EXPECT_FLOAT_EQ(drone->length(), 1.5f);
+  EXPECT_TRUE(log.lines().empty());
+
+  auto* missing = library->Asset<AudioClip>("sounds/missing");
+  ASSERT_NE(missing, nullptr);
+  EXPECT_FLOAT_EQ(missing->length(), 0.0f) << "plays nothing";
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].text.find("content/assets/sounds/missing.yaml"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace reach
