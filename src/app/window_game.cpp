@@ -265,7 +265,7 @@ void GameWindow::Render(World& world) {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
-  DrawOverlay(world, m.width, m.height);
+  DrawOverlay(world, m.width, m.height, m.scene.get());
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

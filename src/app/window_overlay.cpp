@@ -10,6 +10,8 @@
 #include "platform/ui_system.h"
 #include "platform/world.h"
 
+#include "app/window_scene_renderer.h"
+
 namespace reach::app {
 namespace {
 
@@ -113,6 +115,12 @@ void DrawFullscreenAd(ImDrawList& list, const ShownAd& ad, int width, int height
                IM_COL32(200, 200, 200, 255), hint);
 }
 
+// The GL texture a RawImage shows, or 0 (not a RawImage, or nothing drawn yet).
+unsigned RawImageTexture(const Graphic* g, const SceneRenderer* scene) {
+  const auto* raw = dynamic_cast<const RawImage*>(g);
+  return raw && scene ? scene->TextureOf(raw->texture().handle()) : 0;
+}
+
 }  // namespace
 
 Rect AdViewRect(bool mrec, int position, int width, int height) {
@@ -169,7 +177,7 @@ bool ClickAds(AdSdk& ads, Vector2 point, int width, int height) {
   return false;
 }
 
-void DrawOverlay(World& world, int width, int height) {
+void DrawOverlay(World& world, int width, int height, const SceneRenderer* scene) {
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
   if (auto* ui = world.GetSystem<UISystem>()) {
     // Tweens and LateUpdate moved things since step 1.
@@ -181,7 +189,14 @@ void DrawOverlay(World& world, int width, int height) {
         DrawText(list, *text, item.screen_rect, item.color, height);
       else if (const auto* image = dynamic_cast<const Image*>(g))
         DrawImage(list, *image, item.screen_rect, ToImColor(item.color), height);
-      else {
+      else if (const unsigned texture = RawImageTexture(g, scene); texture != 0) {
+        ImVec2 min, max;
+        Corners(item.screen_rect, height, min, max);
+        const auto id = static_cast<intptr_t>(texture);
+        // GL textures start at the bottom row.
+        list.AddImage(reinterpret_cast<ImTextureID>(id), min, max, ImVec2(0, 1), ImVec2(1, 0),
+                      ToImColor(item.color));
+      } else {
         ImVec2 min, max;
         Corners(item.screen_rect, height, min, max);
         list.AddRectFilled(min, max, ToImColor(item.color));

@@ -1,8 +1,9 @@
 #pragma once
 // What the window draws over the 3D view, through ImGui's background draw
-// list: the UI system's draw list (coloured rectangles, text), showing
-// banners and medium rectangles, and a shown full-screen advert. Call between
-// ImGui::NewFrame and ImGui::Render.
+// list: the UI system's draw list (coloured rectangles, text, RawImages
+// showing the texture a camera drew), showing banners and medium rectangles,
+// and a shown full-screen advert. Call between ImGui::NewFrame and
+// ImGui::Render.
 
 #include <string>
 
@@ -16,6 +17,8 @@ class AdSdk;
 
 namespace reach::app {
 
+class SceneRenderer;
+
 // Where a showing banner or MRec is drawn, in screen pixels with the origin
 // top-left (as the window's pointer reports). Banners are 320 x 50, MRecs
 // 300 x 250.
@@ -26,6 +29,8 @@ Rect AdViewRect(bool mrec, int position, int width, int height);
 // (the game must not see it).
 bool ClickAds(AdSdk& ads, Vector2 point, int width, int height);
 
-void DrawOverlay(World& world, int width, int height);
+// `scene` supplies the textures RawImages show; without it they draw as
+// plain rectangles.
+void DrawOverlay(World& world, int width, int height, const SceneRenderer* scene);
 
 }  // namespace reach::app

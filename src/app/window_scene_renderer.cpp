@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -186,6 +187,51 @@ struct LineVertex {
   Color color;
 };
 
+// The off-screen target of one RenderTexture, made on first use and remade
+// when the asset's size changes.
+struct RenderTarget {
+  ObjectHandle texture_asset;
+  GLuint fbo = 0, color = 0, depth = 0;
+  int width = 0, height = 0;
+  bool complete = false;
+
+  void Release() {
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &color);
+    glDeleteRenderbuffers(1, &depth);
+    fbo = color = depth = 0;
+    complete = false;
+  }
+
+  void Allocate(int w, int h) {
+    Release();
+    width = w;
+    height = h;
+    glGenTextures(1, &color);
+    glBindTexture(GL_TEXTURE_2D, color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete)
+      Log::EngineError("window: render texture " + std::to_string(w) + "x" + std::to_string(h) +
+                       " has no usable framebuffer");
+  }
+};
+
+bool HasTarget(const Camera& camera) { return camera.targetTexture().IsAlive(); }
+
 }  // namespace
 
 struct SceneRenderer::Impl {
@@ -196,6 +242,81 @@ struct SceneRenderer::Impl {
   size_t line_capacity = 0;  // vertices the buffer holds
   std::vector<LineVertex> lines;
   Matrix4 view_projection{1};
+  std::vector<Camera*> cameras;  // on active objects, gathered each frame
+  std::vector<RenderTarget> targets;
+
+  // Tagged "MainCamera" first, then any enabled one, then any at all; never
+  // one that draws into a texture.
+  const Camera* MainCamera() const {
+    const Camera* enabled = nullptr;
+    const Camera* any = nullptr;
+    for (const Camera* c : cameras) {
+      if (HasTarget(*c)) continue;
+      if (c->enabled() && c->gameObject().CompareTag("MainCamera")) return c;
+      if (c->enabled() && !enabled) enabled = c;
+      if (!any) any = c;
+    }
+    return enabled ? enabled : any;
+  }
+
+  RenderTarget* TargetFor(const RenderTexture& texture) {
+    const int w = texture.width(), h = texture.height();
+    if (w <= 0 || h <= 0) return nullptr;
+    RenderTarget* target = nullptr;
+    for (RenderTarget& t : targets)
+      if (t.texture_asset == texture.handle()) target = &t;
+    if (!target) {
+      target = &targets.emplace_back();
+      target->texture_asset = texture.handle();
+    }
+    if (target->width != w || target->height != h) target->Allocate(w, h);
+    return target->complete ? target : nullptr;
+  }
+
+  // Targets whose asset is gone give their GL objects back.
+  void DropDeadTargets() {
+    for (size_t i = targets.size(); i-- > 0;)
+      if (!Object::Resolve(targets[i].texture_asset)) {
+        targets[i].Release();
+        targets.erase(targets.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+  }
+
+  void DrawFrom(const World& world, const Camera* camera, int width, int height) {
+    glViewport(0, 0, width, height);
+    const Color bg = camera ? camera->backgroundColor() : Color{0.05f, 0.05f, 0.07f, 1};
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!camera || width <= 0 || height <= 0) return;
+
+    // The engine looks down +z; GL looks down -z, hence the flip after the
+    // inverse of the camera's placement (which also mirrors the winding, so
+    // faces are not culled).
+    const Transform& eye = camera->transform();
+    const Matrix4 placement =
+        glm::translate(Matrix4{1}, eye.position()) * glm::mat4_cast(eye.rotation());
+    const Matrix4 view = glm::scale(Matrix4{1}, Vector3{1, 1, -1}) * glm::inverse(placement);
+    const Matrix4 projection = glm::perspective(
+        camera->fieldOfView() * kDegToRad, static_cast<float>(width) / static_cast<float>(height),
+        camera->nearClipPlane(), camera->farClipPlane());
+    view_projection = projection * view;
+
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(mesh_program);
+    lines.clear();
+    for (const GameObject* root : world.roots()) DrawTree(root->transform());
+    for (const DebugLine& d : Physics::DebugLines()) {
+      lines.push_back({d.from, d.color});
+      lines.push_back({d.to, d.color});
+    }
+    FlushLines();
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+  }
 
   void DrawTree(const Transform& t) {
     const GameObject& go = t.gameObject();
@@ -289,10 +410,13 @@ SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {
                         reinterpret_cast<const void*>(offsetof(LineVertex, color)));
   glBindVertexArray(0);
   m.lines.reserve(4096);
+  m.cameras.reserve(16);
+  m.targets.reserve(8);
 }
 
 SceneRenderer::~SceneRenderer() {
   Impl& m = *impl_;
+  for (RenderTarget& t : m.targets) t.Release();
   for (GpuShape& s : m.shapes) {
     glDeleteBuffers(1, &s.vbo);
     glDeleteBuffers(1, &s.ibo);
@@ -306,41 +430,28 @@ SceneRenderer::~SceneRenderer() {
 
 void SceneRenderer::Draw(const World& world, int width, int height) {
   Impl& m = *impl_;
-  glViewport(0, 0, width, height);
-  const Camera* camera = Camera::main();
-  if (!camera) camera = world.FindObjectOfType<Camera>();
-  const Color bg = camera ? camera->backgroundColor() : Color{0.05f, 0.05f, 0.07f, 1};
-  glClearColor(bg.r, bg.g, bg.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!camera || width <= 0 || height <= 0) return;
+  m.cameras.clear();
+  for (const GameObject* root : world.roots()) root->GetComponentsInChildren<Camera>(m.cameras);
 
-  // The engine looks down +z; GL looks down -z, hence the flip after the
-  // inverse of the camera's placement (which also mirrors the winding, so
-  // faces are not culled).
-  const Transform& eye = camera->transform();
-  const Matrix4 placement =
-      glm::translate(Matrix4{1}, eye.position()) * glm::mat4_cast(eye.rotation());
-  const Matrix4 view = glm::scale(Matrix4{1}, Vector3{1, 1, -1}) * glm::inverse(placement);
-  const Matrix4 projection = glm::perspective(
-      camera->fieldOfView() * kDegToRad, static_cast<float>(width) / static_cast<float>(height),
-      camera->nearClipPlane(), camera->farClipPlane());
-  m.view_projection = projection * view;
-
-  glEnable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(m.mesh_program);
-  m.lines.clear();
-  for (const GameObject* root : world.roots()) m.DrawTree(root->transform());
-  for (const DebugLine& d : Physics::DebugLines()) {
-    m.lines.push_back({d.from, d.color});
-    m.lines.push_back({d.to, d.color});
+  GLint screen = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+  m.DropDeadTargets();
+  for (const Camera* camera : m.cameras) {
+    if (!camera->enabled() || !HasTarget(*camera)) continue;
+    RenderTarget* target = m.TargetFor(*camera->targetTexture());
+    if (!target) continue;
+    glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
+    m.DrawFrom(world, camera, target->width, target->height);
   }
-  m.FlushLines();
-  glBindVertexArray(0);
-  glUseProgram(0);
-  glDisable(GL_DEPTH_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+
+  m.DrawFrom(world, m.MainCamera(), width, height);
+}
+
+unsigned SceneRenderer::TextureOf(ObjectHandle render_texture) const {
+  for (const RenderTarget& t : impl_->targets)
+    if (t.texture_asset == render_texture && t.complete) return t.color;
+  return 0;
 }
 
 }  // namespace reach::app

@@ -1,9 +1,13 @@
 #pragma once
 // The window's 3D view: every enabled MeshRenderer as its built-in shape in
 // flat-shaded colour, seen from the main camera, then line renderers and the
-// physics debug lines. Needs a current GL 3.3 core context for its lifetime.
+// physics debug lines. Cameras with a target texture draw the same scene into
+// an off-screen GL texture per RenderTexture instead, for RawImages to show.
+// Needs a current GL 3.3 core context for its lifetime.
 
 #include <memory>
+
+#include "platform/object.h"
 
 namespace reach {
 class World;
@@ -18,9 +22,14 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  // Clears to the camera's background and draws the world into the current
-  // framebuffer of `width` x `height` pixels.
+  // Draws every enabled camera that has a target texture into that texture,
+  // then clears to the main camera's background and draws the world into the
+  // current framebuffer of `width` x `height` pixels.
   void Draw(const World& world, int width, int height);
+
+  // The GL texture a RenderTexture was last drawn into; 0 when no camera has
+  // drawn into it yet.
+  unsigned TextureOf(ObjectHandle render_texture) const;
 
  private:
   struct Impl;
