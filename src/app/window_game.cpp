@@ -82,6 +82,9 @@ std::optional<int> ToButton(Uint8 button) {
 
 }  // namespace
 
+// The finger id the left mouse button plays; real fingers have small ids.
+constexpr int kMouseFinger = 1 << 20;
+
 struct GameWindow::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
@@ -90,6 +93,7 @@ struct GameWindow::Impl {
   Uint64 last_counter = 0;
   int width = 0, height = 0;       // drawable pixels
   float scale_x = 1, scale_y = 1;  // drawable pixels per window unit
+  bool mouse_finger = false;       // the left button is down as a finger
 
   ~Impl() {
     scene.reset();
@@ -208,6 +212,9 @@ bool GameWindow::PumpEvents(World& world) {
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         input.QueuePointerMove(
             m.Engine(m.Pixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))));
+        if (m.mouse_finger)
+          input.QueueTouchMove(kMouseFinger, m.Engine(m.Pixels(static_cast<float>(e.motion.x),
+                                                               static_cast<float>(e.motion.y))));
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
@@ -220,8 +227,18 @@ bool GameWindow::PumpEvents(World& world) {
           // An advert over the game takes the click.
           if (ads && ClickAds(*ads, top_left, m.width, m.height)) break;
           input.QueuePointerDown(*button, m.Engine(top_left));
+          // The game is played by touch: the left button is also a finger, so
+          // the joystick and view drags work with a mouse as on a phone.
+          if (*button == 0 && !m.mouse_finger) {
+            m.mouse_finger = true;
+            input.QueueTouchBegin(kMouseFinger, m.Engine(top_left));
+          }
         } else {
           input.QueuePointerUp(*button, m.Engine(top_left));
+          if (*button == 0 && m.mouse_finger) {
+            m.mouse_finger = false;
+            input.QueueTouchEnd(kMouseFinger, m.Engine(top_left));
+          }
         }
         break;
       }
