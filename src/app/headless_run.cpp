@@ -82,6 +82,33 @@ int64_t FramesFor(double seconds, float dt) {
   return static_cast<int64_t>(std::ceil(seconds / static_cast<double>(dt) - 1e-6));
 }
 
+bool CheckInBuildList(const SceneSource& source, const std::string& scene, std::ostream& err) {
+  const auto& list = source.build_list;
+  if (std::find(list.begin(), list.end(), scene) != list.end()) return true;
+  ReportError(
+      err, fmt::format("scene \"{}\" is not in the build list ({})", scene,
+                       list.empty() ? "which is empty" : fmt::format("{}", fmt::join(list, ", "))));
+  return false;
+}
+
+void AttachSource(World& world, const SceneSource& source,
+                  std::vector<std::string>& content_errors) {
+  if (source.attach) source.attach(world);
+  world.SetBuildList(source.build_list);
+  world.SetSceneBuilder([&source, &content_errors](World& w, const std::string& name) {
+    const size_t before = content_errors.size();
+    const bool built = source.build(w, name, content_errors);
+    return built && content_errors.size() == before;
+  });
+}
+
+void ReportContentErrors(const std::vector<std::string>& content_errors, const World& world,
+                         std::ostream& err) {
+  for (const std::string& e : content_errors) err << e << '\n';
+  if (content_errors.empty())
+    ReportError(err, fmt::format("scene \"{}\" could not be built", world.activeSceneName()));
+}
+
 int RunHeadless(const RunOptions& options, const SceneSource& source, std::ostream& out,
                 std::ostream& err) {
   LogToStreams log(out, err);
@@ -89,28 +116,10 @@ int RunHeadless(const RunOptions& options, const SceneSource& source, std::ostre
   world->SetSettings(SettingsStore::Open(ResolveDataDir(options.data_dir)));
   for (const SettingValue& seed : options.seeds) world->settings().SetInt(seed.key, seed.value);
 
-  const auto& list = source.build_list;
-  if (std::find(list.begin(), list.end(), options.scene) == list.end()) {
-    ReportError(err, fmt::format("scene \"{}\" is not in the build list ({})", options.scene,
-                                 list.empty() ? "which is empty"
-                                              : fmt::format("{}", fmt::join(list, ", "))));
-    return kExitFailed;
-  }
-
-  // Scene loads, the first and any the game asks for, report content errors here.
+  if (!CheckInBuildList(source, options.scene, err)) return kExitFailed;
   std::vector<std::string> content_errors;
-  if (source.attach) source.attach(*world);
-  world->SetBuildList(list);
-  world->SetSceneBuilder([&](World& w, const std::string& name) {
-    const size_t before = content_errors.size();
-    const bool built = source.build(w, name, content_errors);
-    return built && content_errors.size() == before;
-  });
-  auto report_content_errors = [&] {
-    for (const std::string& e : content_errors) err << e << '\n';
-    if (content_errors.empty())
-      ReportError(err, fmt::format("scene \"{}\" could not be built", world->activeSceneName()));
-  };
+  AttachSource(*world, source, content_errors);
+  auto report_content_errors = [&] { ReportContentErrors(content_errors, *world, err); };
 
   if (!world->LoadSceneNow(options.scene)) {
     report_content_errors();

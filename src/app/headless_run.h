@@ -48,6 +48,16 @@ struct SceneSource {
   std::function<bool(World&, const std::string& scene, std::vector<std::string>& errors)> build;
 };
 
+// Whether `scene` is in the source's build list; if not, says so on `err`.
+bool CheckInBuildList(const SceneSource& source, const std::string& scene, std::ostream& err);
+// Gives the world the source's scenes. Every scene load, the first and any the
+// game asks for, appends its content errors to `content_errors`.
+void AttachSource(World& world, const SceneSource& source,
+                  std::vector<std::string>& content_errors);
+// Prints the collected content errors, or that the active scene failed to build.
+void ReportContentErrors(const std::vector<std::string>& content_errors, const World& world,
+                         std::ostream& err);
+
 struct RunOptions {
   std::string scene;                              // must be in the build list
   std::optional<double> seconds;                  // run whole frames until this much game time

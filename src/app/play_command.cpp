@@ -60,29 +60,13 @@ int PlayHeadless(const PlayOptions& options, const std::string& scene, const Sce
 // The game in the window, frames paced by the real clock.
 int PlayInWindow(GameWindow& window, const PlayOptions& options, const std::string& scene,
                  const SceneSource& source, std::ostream& out, std::ostream& err) {
-  const auto& list = source.build_list;
-  if (std::find(list.begin(), list.end(), scene) == list.end()) {
-    ReportError(err, fmt::format("scene \"{}\" is not in the build list ({})", scene,
-                                 list.empty() ? "which is empty"
-                                              : fmt::format("{}", fmt::join(list, ", "))));
-    return kExitFailed;
-  }
+  if (!CheckInBuildList(source, scene, err)) return kExitFailed;
   LogToStreams log(out, err);
   auto world = std::make_unique<World>();
   world->SetSettings(SettingsStore::Open(ResolveDataDir(options.data_dir)));
   std::vector<std::string> content_errors;
-  if (source.attach) source.attach(*world);
-  world->SetBuildList(list);
-  world->SetSceneBuilder([&](World& w, const std::string& name) {
-    const size_t before = content_errors.size();
-    const bool built = source.build(w, name, content_errors);
-    return built && content_errors.size() == before;
-  });
-  auto report_content_errors = [&] {
-    for (const std::string& e : content_errors) err << e << '\n';
-    if (content_errors.empty())
-      ReportError(err, fmt::format("scene \"{}\" could not be built", world->activeSceneName()));
-  };
+  AttachSource(*world, source, content_errors);
+  auto report_content_errors = [&] { ReportContentErrors(content_errors, *world, err); };
   window.Attach(*world);
   if (!world->LoadSceneNow(scene)) {
     report_content_errors();

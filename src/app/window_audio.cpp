@@ -101,13 +101,13 @@ class SdlAudio final : public AudioBackend {
     auto found = cache_.find(path.string());
     if (found != cache_.end()) return found->second;
     std::shared_ptr<std::vector<float>> samples;
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav_format;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path.string().c_str(), &spec, &data, &length)) {
+    if (SDL_LoadWAV(path.string().c_str(), &wav_format, &data, &length)) {
       SDL_AudioCVT cvt;
-      if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, kRate) >=
-          0) {
+      if (SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq,
+                            AUDIO_F32SYS, 2, kRate) >= 0) {
         std::vector<Uint8> buffer(static_cast<size_t>(length) * std::max(1, cvt.len_mult));
         std::copy(data, data + length, buffer.begin());
         cvt.buf = buffer.data();

@@ -88,7 +88,6 @@ class Component : public Object {
   GameObject* game_object_ = nullptr;
   uint64_t sequence_ = 0;
   uint32_t hooks_ = 0;
-  int execution_order_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

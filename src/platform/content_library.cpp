@@ -209,9 +209,9 @@ bool ContentLibrary::Impl::Prepare(const Document& doc, std::vector<ContentError
                                    World* world) {
   const size_t before = errors.size();
   PrefabFiles prefabs = Prefabs();
-  SceneSpec spec;
-  SceneAssembler(spec, prefabs, rules, errors).AddScene(doc);
-  SceneBinder binder(spec, *assets, rules);
+  SceneDraft draft;
+  SceneAssembler(draft, prefabs, rules, errors).AddScene(doc);
+  SceneBinder binder(draft, *assets, rules);
   binder.Check(errors, true);
   if (errors.size() > before) {
     Normalize(errors, before);
@@ -286,11 +286,11 @@ std::vector<ContentError> ContentLibrary::Lint() {
     Document doc;
     if (!ReadDocument(m.dir / "prefabs" / (name + ".yaml"), prefabs.Label(name), doc, errors))
       continue;
-    SceneSpec spec;
-    SceneAssembler(spec, prefabs, m.rules, errors).AddPrefab(doc, name);
+    SceneDraft draft;
+    SceneAssembler(draft, prefabs, m.rules, errors).AddPrefab(doc, name);
     // What a prefab leaves open, its instances may fill: required fields are
     // checked where it is used.
-    SceneBinder(spec, *m.assets, m.rules).Check(errors, false);
+    SceneBinder(draft, *m.assets, m.rules).Check(errors, false);
   }
   for (const std::string& path : YamlFilesUnder(m.dir / "assets", true))
     m.assets->Check(path, errors);

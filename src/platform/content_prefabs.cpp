@@ -1,4 +1,4 @@
-// Scene and prefab documents become one tree of ObjectSpecs. A prefab
+// Scene and prefab documents become one tree of ObjectDrafts. A prefab
 // instance is the prefab's tree, expanded fresh from its file each load, with
 // the instance's own keys on top: they rename, retag, move, merge component
 // fields, add components and children, and reach deeper objects through
@@ -55,10 +55,10 @@ bool RepeatsKey(const Document& d, NodeId map, NodeId key) {
 
 }  // namespace
 
-SceneAssembler::SceneAssembler(SceneSpec& spec, PrefabSource& prefabs, const ProjectRules& rules,
+SceneAssembler::SceneAssembler(SceneDraft& draft, PrefabSource& prefabs, const ProjectRules& rules,
                                std::vector<ContentError>& errors)
-    : spec_(spec), prefabs_(prefabs), rules_(rules), errors_(errors) {
-  spec_.objects.reserve(256);
+    : draft_(draft), prefabs_(prefabs), rules_(rules), errors_(errors) {
+  draft_.objects.reserve(256);
 }
 
 void SceneAssembler::Error(const Document& d, NodeId at, std::string message) {
@@ -78,7 +78,7 @@ void SceneAssembler::AddScene(const Document& d) {
     } else if (RepeatsKey(d, d.root, k)) {
       Error(d, k, "duplicate key \"objects\"");
     } else if (d.IsSequence(v)) {
-      spec_.objects.reserve(d.Size(v));
+      draft_.objects.reserve(d.Size(v));
       d.ForEachItem(v, [&](NodeId item) { AddObject(d, item, kNoObject, scope, false); });
     } else if (!d.IsNull(v)) {
       Error(d, v, "objects: is a list of objects");
@@ -97,22 +97,22 @@ void SceneAssembler::AddPrefab(const Document& d, std::string_view name) {
 }
 
 uint32_t SceneAssembler::NewObject(uint32_t parent, const Document& d, NodeId node) {
-  if (spec_.objects.size() >= kMaxObjects) {
+  if (draft_.objects.size() >= kMaxObjects) {
     if (!too_many_reported_) Error(d, node, "too many objects");
     too_many_reported_ = true;
     return kNoObject;
   }
-  const auto id = static_cast<uint32_t>(spec_.objects.size());
-  ObjectSpec& o = spec_.objects.emplace_back();
+  const auto id = static_cast<uint32_t>(draft_.objects.size());
+  ObjectDraft& o = draft_.objects.emplace_back();
   o.parent = parent;
   o.doc = &d;
   o.node = node;
   o.instance_doc = instance_doc_;
   o.instance_node = instance_node_;
   if (parent == kNoObject) {
-    spec_.roots.push_back(id);
+    draft_.roots.push_back(id);
   } else {
-    spec_.objects[parent].children.push_back(id);
+    draft_.objects[parent].children.push_back(id);
   }
   return id;
 }
@@ -138,7 +138,7 @@ uint32_t SceneAssembler::Placeholder(const Document& d, NodeId node, NodeId pref
                                      uint32_t parent) {
   const uint32_t id = NewObject(parent, d, node);
   if (id == kNoObject) return id;
-  ObjectSpec& o = spec_.objects[id];
+  ObjectDraft& o = draft_.objects[id];
   o.placeholder = true;
   const NodeId name = d.Find(node, "name");
   if (d.IsScalar(name)) {
@@ -216,7 +216,7 @@ void SceneAssembler::ApplyKeys(uint32_t object, const Document& d, NodeId node, 
       Error(d, k, "duplicate key " + Quote(key));
       return;
     }
-    ObjectSpec& o = spec_.objects[object];
+    ObjectDraft& o = draft_.objects[object];
     if (key == "name") {
       ReadName(d, v, o.name);
     } else if (key == "tag") {
@@ -272,7 +272,7 @@ void SceneAssembler::ApplyKeys(uint32_t object, const Document& d, NodeId node, 
   if (overrides != kNoNode) ApplyOverrides(object, d, overrides, scope);
 }
 
-void SceneAssembler::ApplyTransform(ObjectSpec& o, const Document& d, NodeId node) {
+void SceneAssembler::ApplyTransform(ObjectDraft& o, const Document& d, NodeId node) {
   if (d.IsNull(node)) return;
   if (!d.IsMap(node)) {
     Error(d, node, "transform: is a mapping of position, rotation and scale");
@@ -335,10 +335,10 @@ void SceneAssembler::ApplyComponents(uint32_t object, const Document& d, NodeId 
       Error(d, fields, "fields of " + std::string(name) + ": expected a mapping of field values");
       return;
     }
-    std::vector<ComponentSpec>& comps = spec_.objects[object].components;
-    ComponentSpec* target = nullptr;
+    std::vector<ComponentDraft>& comps = draft_.objects[object].components;
+    ComponentDraft* target = nullptr;
     if (merge)
-      for (ComponentSpec& c : comps)
+      for (ComponentDraft& c : comps)
         if (c.type == type) {
           target = &c;
           break;
@@ -381,7 +381,7 @@ void SceneAssembler::ApplyOverrides(uint32_t root, const Document& d, NodeId map
       Error(d, k, "expected a path inside the prefab, such as Frame/Handle");
       return;
     }
-    const PathLookup found = FindBelow(spec_, root, d.Text(k));
+    const PathLookup found = FindBelow(draft_, root, d.Text(k));
     if (found.object == kNoObject) {
       if (!found.error.empty()) Error(d, k, found.error);
       return;

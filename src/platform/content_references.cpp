@@ -9,33 +9,33 @@
 namespace reach::content {
 namespace {
 
-PathLookup Child(const SceneSpec& spec, uint32_t parent, std::string_view name) {
+PathLookup Child(const SceneDraft& draft, uint32_t parent, std::string_view name) {
   const std::vector<uint32_t>& list =
-      parent == kNoObject ? spec.roots : spec.objects[parent].children;
+      parent == kNoObject ? draft.roots : draft.objects[parent].children;
   uint32_t found = kNoObject;
   int count = 0;
   for (const uint32_t c : list)
-    if (spec.objects[c].name == name) {
+    if (draft.objects[c].name == name) {
       if (count++ == 0) found = c;
     }
   if (count == 1) return {found, {}};
   const std::string where =
-      parent == kNoObject ? "at the scene root" : "under " + spec.PathOf(parent);
+      parent == kNoObject ? "at the scene root" : "under " + draft.PathOf(parent);
   if (count > 1)
     return {kNoObject, "ambiguous path: " + std::to_string(count) + " objects named " +
                            Quote(name) + " " + where};
-  if (parent != kNoObject && spec.objects[parent].placeholder) return {kNoObject, {}};
+  if (parent != kNoObject && draft.objects[parent].placeholder) return {kNoObject, {}};
   return {kNoObject, "no object named " + Quote(name) + " " + where};
 }
 
 // Walks `names` ("a/b/c") down from `from`, which may be kNoObject (the roots).
-PathLookup Walk(const SceneSpec& spec, uint32_t from, std::string_view names) {
+PathLookup Walk(const SceneDraft& draft, uint32_t from, std::string_view names) {
   uint32_t at = from;
   while (true) {
     const size_t slash = names.find('/');
     const std::string_view name = names.substr(0, slash);
     if (name.empty()) return {kNoObject, "empty name in path"};
-    PathLookup next = Child(spec, at, name);
+    PathLookup next = Child(draft, at, name);
     if (next.object == kNoObject || slash == std::string_view::npos) return next;
     at = next.object;
     names.remove_prefix(slash + 1);
@@ -44,7 +44,7 @@ PathLookup Walk(const SceneSpec& spec, uint32_t from, std::string_view names) {
 
 }  // namespace
 
-std::string SceneSpec::PathOf(uint32_t object) const {
+std::string SceneDraft::PathOf(uint32_t object) const {
   std::vector<const std::string*> names;
   for (uint32_t o = object; o != kNoObject; o = objects[o].parent)
     names.push_back(&objects[o].name);
@@ -53,11 +53,11 @@ std::string SceneSpec::PathOf(uint32_t object) const {
   return path;
 }
 
-PathLookup FindBelow(const SceneSpec& spec, uint32_t from, std::string_view names) {
-  return Walk(spec, from, names);
+PathLookup FindBelow(const SceneDraft& draft, uint32_t from, std::string_view names) {
+  return Walk(draft, from, names);
 }
 
-PathLookup ResolvePath(const SceneSpec& spec, std::string_view path, uint32_t holder,
+PathLookup ResolvePath(const SceneDraft& draft, std::string_view path, uint32_t holder,
                        const Scope& scope) {
   if (path.empty()) return {kNoObject, "empty reference path"};
   if (path[0] == '/') {
@@ -65,7 +65,7 @@ PathLookup ResolvePath(const SceneSpec& spec, std::string_view path, uint32_t ho
       return {kNoObject,
               "a prefab refers to its own objects by relative path (./Child, ../Sibling), not " +
                   Quote(path)};
-    return Walk(spec, kNoObject, path.substr(1));
+    return Walk(draft, kNoObject, path.substr(1));
   }
   if (path[0] != '.')
     return {kNoObject,
@@ -84,11 +84,11 @@ PathLookup ResolvePath(const SceneSpec& spec, std::string_view path, uint32_t ho
       if (scope.in_prefab && at == scope.root)
         return {kNoObject, "path " + Quote(path) + " leaves the prefab"};
       if (at == kNoObject) return {kNoObject, "path " + Quote(path) + " goes above the scene root"};
-      at = spec.objects[at].parent;
+      at = draft.objects[at].parent;
       continue;
     }
     if (part.empty()) return {kNoObject, "empty name in path"};
-    PathLookup next = Child(spec, at, part);
+    PathLookup next = Child(draft, at, part);
     if (next.object == kNoObject) return next;
     at = next.object;
   }

@@ -41,7 +41,7 @@ struct FieldSource {
   NodeId map = kNoNode;  // mapping of field names to values
 };
 
-struct ComponentSpec {
+struct ComponentDraft {
   const TypeInfo* type = nullptr;
   bool enabled = true;
   bool from_prefab = false;       // declared in a prefab file
@@ -50,7 +50,7 @@ struct ComponentSpec {
   std::vector<FieldSource> sources;  // applied in order, later ones win
 };
 
-struct ObjectSpec {
+struct ObjectDraft {
   std::string name;
   std::string tag = "Untagged";
   int layer = 0;
@@ -60,7 +60,7 @@ struct ObjectSpec {
   Vector3 scale{1, 1, 1};
   uint32_t parent = kNoObject;
   std::vector<uint32_t> children;
-  std::vector<ComponentSpec> components;
+  std::vector<ComponentDraft> components;
   const Document* doc = nullptr;  // where it was declared
   NodeId node = kNoNode;
   // The outermost prefab instance this object came from, where a scene
@@ -70,8 +70,8 @@ struct ObjectSpec {
   bool placeholder = false;  // stands in for a prefab that could not be read
 };
 
-struct SceneSpec {
-  std::vector<ObjectSpec> objects;
+struct SceneDraft {
+  std::vector<ObjectDraft> objects;
   std::vector<uint32_t> roots;
 
   // "/Root/Child" for messages.
@@ -94,10 +94,10 @@ struct ProjectRules {
   std::set<std::string, std::less<>> tags;
 };
 
-// Expands scene and prefab documents into a SceneSpec.
+// Expands scene and prefab documents into a SceneDraft.
 class SceneAssembler {
  public:
-  SceneAssembler(SceneSpec& spec, PrefabSource& prefabs, const ProjectRules& rules,
+  SceneAssembler(SceneDraft& draft, PrefabSource& prefabs, const ProjectRules& rules,
                  std::vector<ContentError>& errors);
 
   // A scene file: a mapping with `objects:` (an empty file is an empty scene).
@@ -114,14 +114,14 @@ class SceneAssembler {
   uint32_t NewObject(uint32_t parent, const Document& d, NodeId node);
   uint32_t Placeholder(const Document& d, NodeId node, NodeId prefab, uint32_t parent);
   void ApplyKeys(uint32_t object, const Document& d, NodeId node, const Scope& scope, Mode mode);
-  void ApplyTransform(ObjectSpec& o, const Document& d, NodeId node);
+  void ApplyTransform(ObjectDraft& o, const Document& d, NodeId node);
   void ApplyComponents(uint32_t object, const Document& d, NodeId list, const Scope& scope,
                        bool merge);
   void ApplyOverrides(uint32_t root, const Document& d, NodeId map, const Scope& scope);
   bool ReadName(const Document& d, NodeId n, std::string& out);
   void Error(const Document& d, NodeId at, std::string message);
 
-  SceneSpec& spec_;
+  SceneDraft& draft_;
   PrefabSource& prefabs_;
   const ProjectRules& rules_;
   std::vector<ContentError>& errors_;
@@ -138,20 +138,20 @@ struct PathLookup {
   std::string error;  // empty with no object: a placeholder was in the way, stay quiet
 };
 // `/A/B` (scenes only), `./B`, `../B`, `.`, `..` from `holder` under `scope`.
-PathLookup ResolvePath(const SceneSpec& spec, std::string_view path, uint32_t holder,
+PathLookup ResolvePath(const SceneDraft& draft, std::string_view path, uint32_t holder,
                        const Scope& scope);
 // "B/C" below `from`, by child names.
-PathLookup FindBelow(const SceneSpec& spec, uint32_t from, std::string_view names);
+PathLookup FindBelow(const SceneDraft& draft, uint32_t from, std::string_view names);
 
 // A content name: "doors/door", no empty, "." or ".." parts, no backslash.
 bool IsValidContentName(std::string_view name);
 
 // --- checking and building (content_scene_binder.cpp) ---
 
-// Checks every field value of a SceneSpec, then builds it into a World.
+// Checks every field value of a SceneDraft, then builds it into a World.
 class SceneBinder final : public ValueContext {
  public:
-  SceneBinder(const SceneSpec& spec, AssetStore& assets, const ProjectRules& rules);
+  SceneBinder(const SceneDraft& draft, AssetStore& assets, const ProjectRules& rules);
   ~SceneBinder() override;
 
   // Every value against its field; `required`: also required fields left empty.
@@ -173,10 +173,10 @@ class SceneBinder final : public ValueContext {
   struct Target;
   bool ResolveTarget(const Document& doc, NodeId path_node, NodeId component_node,
                      std::type_index want, Target& out);
-  void CheckComponent(uint32_t object, const ComponentSpec& c, bool required);
-  void ApplyComponent(uint32_t object, const ComponentSpec& c, Component& component);
+  void CheckComponent(uint32_t object, const ComponentDraft& c, bool required);
+  void ApplyComponent(uint32_t object, const ComponentDraft& c, Component& component);
 
-  const SceneSpec& spec_;
+  const SceneDraft& draft_;
   AssetStore& assets_;
   const ProjectRules& rules_;
   std::vector<ContentError>* errors_ = nullptr;  // null while building

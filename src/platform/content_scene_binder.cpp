@@ -31,7 +31,7 @@ std::string NameOf(std::type_index type) {
 }
 
 // First component of the object that is a `type`; kTransform for the Transform.
-int FindComponent(const ObjectSpec& o, const TypeInfo& type) {
+int FindComponent(const ObjectDraft& o, const TypeInfo& type) {
   const TypeInfo* transform = Registry::Instance().Find<Transform>();
   if (transform && transform->IsA(type)) return kTransform;
   for (size_t i = 0; i < o.components.size(); ++i)
@@ -55,8 +55,8 @@ struct SceneBinder::Target {
   int component = kItself;
 };
 
-SceneBinder::SceneBinder(const SceneSpec& spec, AssetStore& assets, const ProjectRules& rules)
-    : spec_(spec), assets_(assets), rules_(rules) {}
+SceneBinder::SceneBinder(const SceneDraft& draft, AssetStore& assets, const ProjectRules& rules)
+    : draft_(draft), assets_(assets), rules_(rules) {}
 
 SceneBinder::~SceneBinder() = default;
 
@@ -68,13 +68,13 @@ void SceneBinder::Error(const Document& doc, NodeId at, std::string message) {
 
 void SceneBinder::Check(std::vector<ContentError>& errors, bool required) {
   errors_ = &errors;
-  for (uint32_t o = 0; o < spec_.objects.size(); ++o)
-    for (const ComponentSpec& c : spec_.objects[o].components) CheckComponent(o, c, required);
+  for (uint32_t o = 0; o < draft_.objects.size(); ++o)
+    for (const ComponentDraft& c : draft_.objects[o].components) CheckComponent(o, c, required);
   errors_ = nullptr;
   label_type_ = nullptr;
 }
 
-void SceneBinder::CheckComponent(uint32_t object, const ComponentSpec& c, bool required) {
+void SceneBinder::CheckComponent(uint32_t object, const ComponentDraft& c, bool required) {
   holder_ = object;
   struct Required {
     const FieldInfo* field;
@@ -115,11 +115,11 @@ void SceneBinder::CheckComponent(uint32_t object, const ComponentSpec& c, bool r
     });
   }
   label_type_ = nullptr;
-  const ObjectSpec& o = spec_.objects[object];
+  const ObjectDraft& o = draft_.objects[object];
   for (const Required& r : wanted) {
     if (r.doc && !IsEmptyValue(*r.doc, r.value)) continue;
     const std::string what =
-        "required field " + c.type->name + "." + r.field->name + " of " + spec_.PathOf(object);
+        "required field " + c.type->name + "." + r.field->name + " of " + draft_.PathOf(object);
     if (r.doc) {
       Error(*r.doc, r.value, what + " is empty");
     } else if (c.from_prefab && o.instance_doc) {
@@ -136,13 +136,13 @@ bool SceneBinder::ResolveTarget(const Document& d, NodeId path_node, NodeId comp
     Error(d, path_node, "expected an object path such as /Root/Child");
     return false;
   }
-  const PathLookup found = ResolvePath(spec_, d.Text(path_node), holder_, scope_);
+  const PathLookup found = ResolvePath(draft_, d.Text(path_node), holder_, scope_);
   if (found.object == kNoObject) {
     if (!found.error.empty()) Error(d, path_node, found.error);
     return false;
   }
   out.object = found.object;
-  const ObjectSpec& o = spec_.objects[found.object];
+  const ObjectDraft& o = draft_.objects[found.object];
   const TypeInfo* game_object = Registry::Instance().Find<GameObject>();
 
   const TypeInfo* named = nullptr;
@@ -182,7 +182,7 @@ bool SceneBinder::ResolveTarget(const Document& d, NodeId path_node, NodeId comp
   out.component = FindComponent(o, *look_for);
   if (!Found(out.component)) {
     if (!o.placeholder)
-      Error(d, path_node, spec_.PathOf(found.object) + " has no " + look_for->name + " component");
+      Error(d, path_node, draft_.PathOf(found.object) + " has no " + look_for->name + " component");
     return false;
   }
   return true;
@@ -286,19 +286,19 @@ bool SceneBinder::EventCall(const Document& d, NodeId node, int event_arg_count,
     return false;
   }
   Target t;
-  const PathLookup found = ResolvePath(spec_, d.Text(target), holder_, scope_);
+  const PathLookup found = ResolvePath(draft_, d.Text(target), holder_, scope_);
   if (found.object == kNoObject) {
     if (!found.error.empty()) Error(d, target, found.error);
     return false;
   }
   t.object = found.object;
-  const ObjectSpec& o = spec_.objects[t.object];
+  const ObjectDraft& o = draft_.objects[t.object];
   const TypeInfo* actual = type;
   if (type != game_object) {
     t.component = FindComponent(o, *type);
     if (!Found(t.component)) {
       if (!o.placeholder)
-        Error(d, component, spec_.PathOf(t.object) + " has no " + type->name + " component");
+        Error(d, component, draft_.PathOf(t.object) + " has no " + type->name + " component");
       return false;
     }
     if (t.component >= 0) actual = o.components[static_cast<size_t>(t.component)].type;
@@ -339,18 +339,18 @@ bool SceneBinder::EventCall(const Document& d, NodeId node, int event_arg_count,
 }
 
 void SceneBinder::Build(World& world) {
-  const size_t n = spec_.objects.size();
+  const size_t n = draft_.objects.size();
   created_.assign(n, nullptr);
   components_.assign(n, {});
   // Hierarchy order, depth first: the order of the file.
-  std::vector<uint32_t> stack(spec_.roots.rbegin(), spec_.roots.rend());
+  std::vector<uint32_t> stack(draft_.roots.rbegin(), draft_.roots.rend());
   std::vector<uint32_t> order;
   order.reserve(n);
   while (!stack.empty()) {
     const uint32_t i = stack.back();
     stack.pop_back();
     order.push_back(i);
-    const ObjectSpec& o = spec_.objects[i];
+    const ObjectDraft& o = draft_.objects[i];
     Transform* parent = o.parent == kNoObject ? nullptr : &created_[o.parent]->transform();
     GameObject* go = world.CreateGameObject(o.name, parent);
     created_[i] = go;
@@ -362,7 +362,7 @@ void SceneBinder::Build(World& world) {
     t.SetLocalScale(o.scale);
     std::vector<Component*>& made = components_[i];
     made.reserve(o.components.size());
-    for (const ComponentSpec& c : o.components) {
+    for (const ComponentDraft& c : o.components) {
       Component* comp = go->AddComponent(*c.type);
       if (comp && !c.enabled) comp->SetEnabled(false);
       made.push_back(comp);
@@ -371,13 +371,13 @@ void SceneBinder::Build(World& world) {
     for (auto it = o.children.rbegin(); it != o.children.rend(); ++it) stack.push_back(*it);
   }
   for (const uint32_t i : order) {
-    const ObjectSpec& o = spec_.objects[i];
+    const ObjectDraft& o = draft_.objects[i];
     for (size_t c = 0; c < o.components.size(); ++c)
       if (components_[i][c]) ApplyComponent(i, o.components[c], *components_[i][c]);
   }
 }
 
-void SceneBinder::ApplyComponent(uint32_t object, const ComponentSpec& c, Component& component) {
+void SceneBinder::ApplyComponent(uint32_t object, const ComponentDraft& c, Component& component) {
   holder_ = object;
   for (const FieldSource& source : c.sources) {
     scope_ = source.scope;

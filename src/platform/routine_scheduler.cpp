@@ -58,26 +58,11 @@ void RoutineScheduler::Stop(RoutineHandle h) {
 }
 
 void RoutineScheduler::StopOwnedBy(ObjectHandle owner) {
-  for (uint32_t i = 0; i < slots_.size(); ++i) {
-    Slot& s = slots_[i];
-    if (!s.in_use || s.owner != owner) continue;
-    if (s.running) {
-      s.stop_requested = true;
-    } else {
-      Release(i);
-    }
-  }
+  StopOwnedIf([owner](ObjectHandle h) { return h == owner; });
 }
 
 void RoutineScheduler::StopAll() {
-  for (uint32_t i = 0; i < slots_.size(); ++i) {
-    if (!slots_[i].in_use) continue;
-    if (slots_[i].running) {
-      slots_[i].stop_requested = true;
-    } else {
-      Release(i);
-    }
-  }
+  StopOwnedIf([](ObjectHandle) { return true; });
 }
 
 void RoutineScheduler::Suspend(uint32_t slot, WaitKind kind, double seconds) {

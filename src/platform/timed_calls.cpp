@@ -12,8 +12,7 @@ void TimedCalls::Schedule(ObjectHandle owner, const MethodInfo* method, double d
 }
 
 void TimedCalls::Cancel(ObjectHandle owner) {
-  for (Call& c : calls_)
-    if (c.owner == owner) c.cancelled = true;
+  CancelIf([owner](ObjectHandle h) { return h == owner; });
 }
 
 void TimedCalls::Cancel(ObjectHandle owner, std::string_view method) {

@@ -227,11 +227,7 @@ void TweenSystem::Kill(TweenHandle handle) {
 }
 
 void TweenSystem::KillAll(ObjectHandle target) {
-  for (size_t i = 0; i < active_.size(); ++i)
-    if (active_[i].target == target) {
-      active_[i].flags |= kKilled;
-      first_dead_ = std::min(first_dead_, i);
-    }
+  KillIf([target](ObjectHandle h) { return h == target; });
 }
 
 bool TweenSystem::IsActive(TweenHandle h) const { return Get(h) != nullptr; }

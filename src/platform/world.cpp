@@ -107,7 +107,6 @@ Component* World::AttachComponent(GameObject& go, std::unique_ptr<Component> com
   c->game_object_ = &go;
   c->sequence_ = NextSequence();
   c->hooks_ = type.hooks;
-  c->execution_order_ = type.execution_order;
   Registry::SetTypeOf(*c, &type);
   go.components_.push_back(std::move(component));
   for (auto& s : systems_) s->OnComponentAdded(*c);

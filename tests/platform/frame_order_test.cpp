@@ -42,6 +42,14 @@ struct Recorder : Component {
   }
 };
 
+// Counts the frames it resumes in, forever.
+Routine CountFrames(int* n) {
+  for (;;) {
+    co_await WaitForNextFrame{};
+    ++*n;
+  }
+}
+
 class FrameTest : public WorldTest {
  protected:
   FrameTest() { g_trace = &trace_; }
@@ -126,15 +134,7 @@ TEST_F(FrameTest, DeactivationDisablesAndStopsRoutinesReactivationReenables) {
   Recorder* r = Add(child, "c");
   Step();
   int resumed = 0;
-  struct Looper {
-    static Routine Run(int* n) {
-      for (;;) {
-        co_await WaitForNextFrame{};
-        ++*n;
-      }
-    }
-  };
-  (void)r->StartCoroutine(Looper::Run(&resumed));
+  (void)r->StartCoroutine(CountFrames(&resumed));
   Step();
   EXPECT_EQ(resumed, 1);
   trace_.clear();
@@ -160,15 +160,7 @@ TEST_F(FrameTest, DisablingOnlyTheComponentKeepsItsRoutinesRunning) {
   Recorder* r = Add(Make("a"), "a");
   Step();
   int resumed = 0;
-  struct Looper {
-    static Routine Run(int* n) {
-      for (;;) {
-        co_await WaitForNextFrame{};
-        ++*n;
-      }
-    }
-  };
-  (void)r->StartCoroutine(Looper::Run(&resumed));
+  (void)r->StartCoroutine(CountFrames(&resumed));
   r->SetEnabled(false);
   trace_.clear();
   Step(2);
