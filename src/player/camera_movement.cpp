@@ -90,7 +90,8 @@ void CameraMovement::Reflect(TypeBuilder<CameraMovement>& t) {
       .Field("lookSensitivity", &CameraMovement::lookSensitivity)
       .Field("standJumpSpeed", &CameraMovement::standJumpSpeed)
       .Method("CrouchPlayer", &CameraMovement::CrouchPlayer)
-      .Method("StandPlayer", &CameraMovement::StandPlayer);
+      .Method("StandPlayer", &CameraMovement::StandPlayer)
+      .Method("ToggleCrouch", &CameraMovement::ToggleCrouch);
 }
 
 REACH_REGISTER(CameraMovement);

@@ -30,6 +30,8 @@ class CameraMovement : public Component {
   void CrouchPlayer();
   // Raises the body pivot over 0.3 s and restores the jump speed found at start.
   void StandPlayer();
+  // For the on-screen crouch control: raises the Crouch request.
+  void ToggleCrouch() { Crouch = true; }
 
   static void Reflect(TypeBuilder<CameraMovement>& t);
 

@@ -44,6 +44,10 @@ void HandGrapper::OnTriggerEnter(Collider& other) {
   if (!NameHas(handle, stickedHandle)) return;
   PlayerShootController* owner = controller.get();
   if (!owner) return;
+  // A tip sliding back passes through the handle it just left; catching it
+  // again would fire the hand out by itself forever.
+  if (stickedHandle == kRightHandle && owner->Right.returning()) return;
+  if (stickedHandle == kLeftHandle && owner->Left.returning()) return;
   if (stickedHandle == kRightHandle) {
     owner->Right.selecteInstance = Ref<Transform>(other.transform());
     if (ITask* task = handle.GetComponent<ITask>()) task->Done_Task();

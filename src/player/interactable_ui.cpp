@@ -7,12 +7,20 @@
 
 namespace reach::game {
 
+// A fade still under way is stopped first: a hide that ended after a newer
+// show would leave the box visible but closed to touches.
 void InteractableUI::ShowMsg() {
-  if (FadeInOut* fade = GetComponent<FadeInOut>()) fade->Fade_Out_Method();
+  if (FadeInOut* fade = GetComponent<FadeInOut>()) {
+    fade->StopFade();
+    fade->Fade_Out_Method();
+  }
 }
 
 void InteractableUI::HideMsg() {
-  if (FadeInOut* fade = GetComponent<FadeInOut>()) fade->Fade_In_Method();
+  if (FadeInOut* fade = GetComponent<FadeInOut>()) {
+    fade->StopFade();
+    fade->Fade_In_Method();
+  }
 }
 
 void InteractableUI::SetUIDetails(std::string msg) {

@@ -49,6 +49,7 @@ class Shooter {
   void SetPreviousPosition();
   // Pins the tip at a world position: the line's end and the tip go there.
   void StayInPosition(const Vector3& world_position);
+  bool returning() const { return isReturning; }
 
   static void Reflect(TypeBuilder<Shooter>& t);
 

@@ -29,8 +29,10 @@ void FadeInOut::SetGroupLive(bool live) {
   obj->SetInteractable(live);
 }
 
+void FadeInOut::StopFade() { Tween::Kill(fade_); }
+
 void FadeInOut::Fade_Out_Method() {
-  Tween::Value(*this, 0, 1, speed,
+  fade_ = Tween::Value(*this, 0, 1, speed,
                [this](float v) {
                  if (obj) obj->SetAlpha(v);
                })
@@ -45,7 +47,7 @@ void FadeInOut::Fade_Out_Method() {
 }
 
 void FadeInOut::Fade_In_Method() {
-  Tween::Value(*this, 1, 0, speed,
+  fade_ = Tween::Value(*this, 1, 0, speed,
                [this](float v) {
                  if (obj) obj->SetAlpha(v);
                })

@@ -5,6 +5,7 @@
 
 #include "platform/component.h"
 #include "platform/event_list.h"
+#include "platform/tween.h"
 #include "platform/ui_button.h"
 #include "platform/ui_canvas.h"
 
@@ -25,6 +26,8 @@ class FadeInOut : public Component {
   void Fade_In_Method();   // hide: alpha 1 to 0, then lets input through
   void OnFadeOutPressed();
   void OnFadeInPressed();
+  // Ends the running fade where it stands, without its callbacks.
+  void StopFade();
   bool busy() const { return isBusy; }
 
   void OnEnable() override;
@@ -37,6 +40,7 @@ class FadeInOut : public Component {
   void PressThen(void (FadeInOut::*fade)());
   void SetGroupLive(bool live);
   bool isBusy = false;
+  TweenHandle fade_;  // the fade started last
 };
 
 }  // namespace reach::game

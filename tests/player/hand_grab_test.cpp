@@ -150,10 +150,9 @@ TEST_F(HandsTest, TaskHandlesCompleteTheirTasksAndHoldBothHandsUntilR) {
   EXPECT_EQ(blue_task->done_calls, 1);
 }
 
-// Nothing spares a handle the returning tip: a handle still inside the reach
-// catches the tip again on its way back and holds it until the return's end
-// clears the pin.
-TEST_F(HandsTest, AHandleLeftInThePathCatchesTheReturningTipAgain) {
+// The returning tip passes back through the handle it left without pinning
+// again, so a handle that stays active doesn't keep firing the hand.
+TEST_F(HandsTest, AReturningTipPassesThroughItsHandle) {
   GameObject* handle = Handle(blue, "LeftHandle", 3);
   auto* task = handle->AddComponent<CountingTask>();
   controller->Shoot_Blue_Hand();
@@ -162,13 +161,14 @@ TEST_F(HandsTest, AHandleLeftInThePathCatchesTheReturningTipAgain) {
 
   Press(KeyCode::R);
   Frames(kHalfSlide);
-  EXPECT_EQ(task->done_calls, 2);
+  EXPECT_EQ(task->done_calls, 1);
   EXPECT_TRUE(Returning(Left()));
-  ExpectAt(*blue.tip, *handle);
+  EXPECT_FALSE(Left().selecteInstance);
   Frames(kHalfSlide);
   EXPECT_FALSE(Returning(Left()));
-  EXPECT_FALSE(Left().selecteInstance);
   EXPECT_EQ(blue.tip->localPosition(), blue.rest);
+  Frames(kSlideFrames * 3);
+  EXPECT_EQ(task->done_calls, 1) << "the hand stays at rest";
 }
 
 }  // namespace

@@ -40,13 +40,29 @@ TEST_F(MessageBoxTest, ShowAndHideFadeTheBoxAndOverlap) {
   EXPECT_FALSE(group->interactable());
   EXPECT_EQ(completed, 2);
 
-  // A hide right after a show runs beside it; neither is stopped.
+  // A hide right after a show stops the show: only the hide completes.
   message_box->ShowMsg();
   message_box->HideMsg();
-  EXPECT_EQ(world().tweens().ActiveCount(), 2);
+  EXPECT_EQ(world().tweens().ActiveCount(), 1);
   StepSeconds(0.6);
-  EXPECT_EQ(completed, 4);
-  EXPECT_FLOAT_EQ(group->alpha(), 0);  // the hide ends last and leaves it clear
+  EXPECT_EQ(completed, 3);
+  EXPECT_FLOAT_EQ(group->alpha(), 0);
+}
+
+// Looking away and back within a fade: the later show wins, so the box stays
+// visible and keeps taking touches after the earlier hide would have ended.
+TEST_F(MessageBoxTest, AShowDuringAHideLeavesTheBoxLive) {
+  BuildRig();
+  fade->speed = 0.3f;
+  message_box->ShowMsg();
+  StepSeconds(0.4);
+  message_box->HideMsg();
+  StepSeconds(0.1);
+  message_box->ShowMsg();
+  StepSeconds(0.5);
+  EXPECT_FLOAT_EQ(group->alpha(), 1);
+  EXPECT_TRUE(group->interactable());
+  EXPECT_TRUE(group->blocksRaycasts());
 }
 
 TEST_F(MessageBoxTest, DetailsFillTheLines) {
