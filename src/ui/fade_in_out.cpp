@@ -33,37 +33,37 @@ void FadeInOut::StopFade() { Tween::Kill(fade_); }
 
 void FadeInOut::Fade_Out_Method() {
   fade_ = Tween::Value(*this, 0, 1, speed,
-               [this](float v) {
-                 if (obj) obj->SetAlpha(v);
-               })
-      .OnStart([this] {
-        SetGroupLive(true);
-        onStart.Invoke();
-      })
-      .OnComplete([this] {
-        isBusy = false;
-        onComplete.Invoke();
-      });
+                       [this](float v) {
+                         if (obj) obj->SetAlpha(v);
+                       })
+              .OnStart([this] {
+                SetGroupLive(true);
+                onStart.Invoke();
+              })
+              .OnComplete([this] {
+                isBusy = false;
+                onComplete.Invoke();
+              });
 }
 
 void FadeInOut::Fade_In_Method() {
   fade_ = Tween::Value(*this, 1, 0, speed,
-               [this](float v) {
-                 if (obj) obj->SetAlpha(v);
-               })
-      .OnStart([this] {
-        // It keeps blocking input while it fades away.
-        SetGroupLive(true);
-        if (!StartOnEnble) onStart.Invoke();
-      })
-      .OnComplete([this] {
-        isBusy = false;
-        onComplete.Invoke();
-        if (obj) {
-          obj->SetAlpha(0);
-          SetGroupLive(false);
-        }
-      });
+                       [this](float v) {
+                         if (obj) obj->SetAlpha(v);
+                       })
+              .OnStart([this] {
+                // It keeps blocking input while it fades away.
+                SetGroupLive(true);
+                if (!StartOnEnble) onStart.Invoke();
+              })
+              .OnComplete([this] {
+                isBusy = false;
+                onComplete.Invoke();
+                if (obj) {
+                  obj->SetAlpha(0);
+                  SetGroupLive(false);
+                }
+              });
 }
 
 void FadeInOut::PressThen(void (FadeInOut::*fade)()) {
