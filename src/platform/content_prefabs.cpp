@@ -92,7 +92,8 @@ void SceneAssembler::AddPrefab(const Document& d, std::string_view name) {
     return;
   }
   prefab_stack_.emplace_back(name);
-  AddObject(d, d.root, kNoObject, Scope{&d, kNoObject, true}, true);
+  standalone_ = true;
+  AddObject(d, d.root, kNoObject, Scope{&d, kNoObject, true, false}, true);
   prefab_stack_.pop_back();
 }
 
@@ -177,7 +178,8 @@ uint32_t SceneAssembler::AddInstance(const Document& d, NodeId node, NodeId pref
     instance_node_ = node;
   }
   prefab_stack_.emplace_back(name);
-  const uint32_t id = AddObject(*pd, pd->root, parent, Scope{pd, kNoObject, true}, true);
+  const uint32_t id =
+      AddObject(*pd, pd->root, parent, Scope{pd, kNoObject, true, !standalone_}, true);
   prefab_stack_.pop_back();
   if (outermost) {
     instance_doc_ = nullptr;

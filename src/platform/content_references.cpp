@@ -61,10 +61,7 @@ PathLookup ResolvePath(const SceneDraft& draft, std::string_view path, uint32_t 
                        const Scope& scope) {
   if (path.empty()) return {kNoObject, "empty reference path"};
   if (path[0] == '/') {
-    if (scope.in_prefab)
-      return {kNoObject,
-              "a prefab refers to its own objects by relative path (./Child, ../Sibling), not " +
-                  Quote(path)};
+    if (!scope.scene_known) return {kNoObject, {}};
     return Walk(draft, kNoObject, path.substr(1));
   }
   if (path[0] != '.')

@@ -33,7 +33,10 @@ inline constexpr uint32_t kNoObject = UINT32_MAX;
 struct Scope {
   const Document* doc = nullptr;
   uint32_t root = kNoObject;  // in a prefab: its instance root, which "../" can't leave
-  bool in_prefab = false;     // prefab files use relative paths only
+  bool in_prefab = false;     // "../" stops at the prefab's root
+  // False while a prefab is checked on its own: its absolute paths ("/UI")
+  // name objects of the scenes that instance it, so they are checked there.
+  bool scene_known = true;
 };
 
 struct FieldSource {
@@ -126,6 +129,7 @@ class SceneAssembler {
   const ProjectRules& rules_;
   std::vector<ContentError>& errors_;
   std::vector<std::string> prefab_stack_;  // instances being expanded, for cycles
+  bool standalone_ = false;                // checking one prefab file, outside any scene
   const Document* instance_doc_ = nullptr;
   NodeId instance_node_ = kNoNode;
   bool too_many_reported_ = false;

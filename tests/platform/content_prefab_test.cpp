@@ -108,7 +108,8 @@ TEST_F(ContentPrefabTest, PrefabMistakesAreErrors) {
   Write("prefabs/b.yaml", "name: B\nchildren:\n  - prefab: a\n");
   Write("prefabs/escape.yaml",
         "name: E\ncomponents:\n  - TestProbe: {object: {ref: ../Outside}}\n");
-  Write("prefabs/absolute.yaml", "name: F\ncomponents:\n  - TestProbe: {object: {ref: /F}}\n");
+  Write("prefabs/absolute.yaml",
+        "name: F\ncomponents:\n  - TestProbe: {object: {ref: /Missing}}\n");
   Write("prefabs/open.yaml", "name: O\ncomponents:\n  - TestNeedy: {id: x}\n");
   const struct {
     const char* scene;
@@ -118,7 +119,8 @@ TEST_F(ContentPrefabTest, PrefabMistakesAreErrors) {
   } cases[] = {
       {"objects:\n  - prefab: a\n", "content/prefabs/b.yaml", 3, 13, "prefab cycle: a -> b -> a"},
       {"objects:\n  - prefab: escape\n", "content/prefabs/escape.yaml", 3, 31, "leaves the prefab"},
-      {"objects:\n  - prefab: absolute\n", "content/prefabs/absolute.yaml", 3, 31, "relative path"},
+      {"objects:\n  - prefab: absolute\n", "content/prefabs/absolute.yaml", 3, 31,
+       "no object named \"Missing\" at the scene root"},
       {"objects:\n  - prefab: open\n", "inline", 2, 5, "TestNeedy.target of /O is not set"},
       {"objects:\n  - prefab: ../x\n", "inline", 2, 13, "expected a prefab name"},
       {"objects:\n  - prefab: open\n    overrides: {Nothing: {}}\n", "inline", 3, 17,
@@ -137,8 +139,23 @@ TEST_F(ContentPrefabTest, PrefabMistakesAreErrors) {
   }
 }
 
+// A level's chapter prefab names the scene's own objects ("/UI/Guides"): the
+// path resolves in the scene that instances it, and is checked there.
+TEST_F(ContentPrefabTest, AbsolutePathsInAPrefabNameTheInstancingScene) {
+  Write("prefabs/chapter.yaml",
+        "name: Chapter\ncomponents:\n  - TestProbe: {object: {ref: /Frame/Panel}}\n");
+  ASSERT_TRUE(Build(R"(
+objects:
+  - name: Frame
+    children: [{name: Panel}]
+  - prefab: chapter
+)")) << ErrorText();
+  EXPECT_EQ(Get<TestProbe>("/Chapter")->object.get(), Find("/Frame/Panel"));
+}
+
 TEST_F(ContentPrefabTest, LintChecksPrefabsOnTheirOwnButLeavesRequiredFieldsToInstances) {
   Write("prefabs/open.yaml", "name: O\ncomponents:\n  - TestNeedy: {id: x}\n");
+  Write("prefabs/scene_ref.yaml", "name: S\ncomponents:\n  - TestProbe: {object: {ref: /UI}}\n");
   Write("prefabs/bad.yaml", "name: B\ncomponents:\n  - TestProbe: {count: x}\n");
   auto library = Open();
   const std::vector<ContentError> errors = library->Lint();
