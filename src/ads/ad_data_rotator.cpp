@@ -1,5 +1,6 @@
 #include "ads/ad_data_rotator.h"
 
+#include "platform/content_check.h"
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -24,7 +25,17 @@ std::string AdDataRotator::getMiddleInterData() {
   return interRotatedData[index];
 }
 
+void AdDataRotator::CheckScene(const AdDataRotator& self, const GameObject& host,
+                               ContentCheck& out) {
+  (void)host;
+  // The rotation never hands out the same unit twice in a row.
+  if (self.interRotatedData.size() < 2)
+    out.FieldError("interRotatedData", "needs at least 2 mid-game ad units, has " +
+                                           std::to_string(self.interRotatedData.size()));
+}
+
 void AdDataRotator::Reflect(TypeBuilder<AdDataRotator>& t) {
+  t.Check(&AdDataRotator::CheckScene);
   t.Field("interRotatedData", &AdDataRotator::interRotatedData)
       .Field("levelStartInter", &AdDataRotator::levelStartInter)
       .Field("levelWinInter", &AdDataRotator::levelWinInter)

@@ -28,6 +28,8 @@ class AdDataRotator : public Component {
   void Start() override { lastPlacementIndex = 0; }
 
   static void Reflect(TypeBuilder<AdDataRotator>& t);
+  // What it needs from the scene around it (content_check.h).
+  static void CheckScene(const AdDataRotator& self, const GameObject& host, ContentCheck& out);
 };
 
 }  // namespace reach::game

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/content_check.h"
+
 #include "level/game_manager.h"
 
 namespace reach::game {
@@ -16,7 +18,19 @@ void ElvatorSave::Start() {
     if (markers[i]) markers[i]->AutoComplete();
 }
 
+void ElvatorSave::CheckScene(const ElvatorSave& self, const GameObject& host, ContentCheck& out) {
+  (void)host;
+  const SaveChapter* group = self.SaveEvlator.get();
+  if (!group) {
+    out.FieldError("SaveEvlator", "is not set");
+  } else if (group->SOCs.size() < 3) {
+    out.FieldError("SaveEvlator", "its SOCs need the elevator's 3 steps, has " +
+                                      std::to_string(group->SOCs.size()));
+  }
+}
+
 void ElvatorSave::Reflect(TypeBuilder<ElvatorSave>& t) {
+  t.Check(&ElvatorSave::CheckScene);
   t.Field("SaveEvlator", &ElvatorSave::SaveEvlator);
 }
 

@@ -17,6 +17,8 @@ class ElvatorSave : public Component {
   void Start() override;
 
   static void Reflect(TypeBuilder<ElvatorSave>& t);
+  // What it needs from the scene around it (content_check.h).
+  static void CheckScene(const ElvatorSave& self, const GameObject& host, ContentCheck& out);
 
  private:
   Ref<GameManager> gameManager;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/content_check.h"
+#include "platform/field_format.h"
+#include "platform/physics.h"
 #include "platform/settings_store.h"
 #include "platform/tween.h"
 #include "platform/ui_canvas.h"
@@ -159,7 +162,61 @@ void GameManager::BreakGlass() {
   settings.SetInt(breakGlassKey, 1);
 }
 
+void GameManager::CheckScene(const GameManager& self, const GameObject& host, ContentCheck& out) {
+  // One spawn point and one root per chapter index, 0-6.
+  if (self.SpwanPoints.size() < 7)
+    out.FieldError("SpwanPoints", "needs 7 spawn points (one per chapter), has " +
+                                      std::to_string(self.SpwanPoints.size()));
+  for (size_t i = 0; i < self.SpwanPoints.size(); ++i)
+    if (!self.SpwanPoints[i])
+      out.FieldError("SpwanPoints", "entry " + std::to_string(i) + " is empty");
+  if (self.chapters.size() < 7)
+    out.FieldError("chapters", "needs 7 chapter roots (one per chapter), has " +
+                                   std::to_string(self.chapters.size()));
+  for (size_t i = 0; i < self.chapters.size(); ++i) {
+    const GameObject* root = self.chapters[i].get();
+    if (!root) {
+      out.FieldError("chapters", "entry " + std::to_string(i) + " is empty");
+    } else if (i <= 3 && !root->GetComponent<SaveChapter>()) {
+      out.FieldError("chapters", "chapter root " + PathOf(*root) + " (entry " + std::to_string(i) +
+                                     ") needs a SaveChapter");
+    } else if (i == 6 && !root->GetComponent<EventObjectDisabler>()) {
+      out.FieldError("chapters",
+                     "chapter root " + PathOf(*root) + " (entry 6) needs an EventObjectDisabler");
+    }
+  }
+  const GameObject* player = self.Player.get();
+  if (!player) {
+    out.FieldError("Player", "is not set");
+  } else {
+    if (player->tag() != "Player")
+      out.FieldError("Player", PathOf(*player) + " is not tagged \"Player\"");
+    if (!player->GetComponent<CharacterController>())
+      out.FieldError("Player", PathOf(*player) + " has no CharacterController");
+    if (!player->GetComponent<FirstPersonController>())
+      out.FieldError("Player", PathOf(*player) + " has no FirstPersonController");
+    if (!player->transform().parent())
+      out.FieldError("Player", PathOf(*player) + " needs a parent (the rig moved to spawn points)");
+  }
+  if (const GameObject* glass = self.Glass.get()) {
+    RequireChild(out, "Glass", glass, "@Glass (single mesh)");
+    RequireChild(out, "Glass", glass, "LookAt");
+  }
+  for (const auto& [field, panel] :
+       {std::pair{"GameComplete", &self.GameComplete}, std::pair{"GameFailed", &self.GameFailed}}) {
+    if (!panel->get()) {
+      out.FieldError(field, "is not set");
+    } else if (!panel->get()->GetComponent<CanvasGroup>()) {
+      out.FieldError(field, PathOf(*panel->get()) + " has no CanvasGroup");
+    }
+  }
+  if (!self.elvator) out.FieldError("elvator", "is not set");
+  if (!self.guideManager) out.FieldError("guideManager", "is not set");
+  (void)host;
+}
+
 void GameManager::Reflect(TypeBuilder<GameManager>& t) {
+  t.Check(&GameManager::CheckScene);
   t.Field("Player", &GameManager::Player)
       .Field("Glass", &GameManager::Glass)
       .Field("elvator", &GameManager::elvator)

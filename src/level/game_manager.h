@@ -49,6 +49,8 @@ class GameManager : public Component {
   void Start() override;
 
   static void Reflect(TypeBuilder<GameManager>& t);
+  // What it needs from the scene around it (content_check.h).
+  static void CheckScene(const GameManager& self, const GameObject& host, ContentCheck& out);
 
  private:
   Routine PlacePlayer();

@@ -3,6 +3,7 @@
 
 #include "platform/animation.h"
 #include "platform/animation_mixer.h"
+#include "platform/content_check.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 
@@ -343,8 +344,26 @@ void Animator::WritePose() {
   mixer_->Apply();
 }
 
+namespace {
+
+// A state behaviour's requirements are about the animated object.
+void CheckBehaviours(const Animator& self, const GameObject& host, ContentCheck& out) {
+  const AnimatorController* c = self.controller.get();
+  if (!c) return;
+  for (const AnimatorState& state : c->states)
+    for (const Ref<StateMachineBehaviour>& b : state.behaviours) {
+      const StateMachineBehaviour* behaviour = b.get();
+      const TypeInfo* type = behaviour ? behaviour->type_info() : nullptr;
+      for (; type; type = type->base())
+        if (type->check) type->check(*behaviour, host, out);
+    }
+}
+
+}  // namespace
+
 void Animator::Reflect(TypeBuilder<Animator>& t) {
   t.Field("controller", &Animator::controller).Field("speed", &Animator::speed);
+  t.Check(&CheckBehaviours);
   t.Method("SetTrigger", &Animator::SetTriggerByName)
       .Method("ResetTrigger", &Animator::ResetTriggerByName)
       .Method("Play", &Animator::PlayByName);

@@ -213,6 +213,7 @@ bool ContentLibrary::Impl::Prepare(const Document& doc, std::vector<ContentError
   SceneAssembler(draft, prefabs, rules, errors).AddScene(doc);
   SceneBinder binder(draft, *assets, rules);
   binder.Check(errors, true);
+  if (errors.size() == before) binder.CheckRequirements(errors);
   if (errors.size() > before) {
     Normalize(errors, before);
     return false;

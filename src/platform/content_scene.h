@@ -163,6 +163,9 @@ class SceneBinder final : public ValueContext {
   // Creates the objects and components in hierarchy order, then sets every
   // field. Call inside World::Build, after a clean Check.
   void Build(World& world);
+  // After a clean Check: builds the scene inert in a scratch world and runs
+  // every component type's scene requirements (content_check.h).
+  void CheckRequirements(std::vector<ContentError>& errors);
 
   void Error(const Document& doc, NodeId at, std::string message) override;
   std::optional<ObjectHandle> Reference(const Document& doc, NodeId node,

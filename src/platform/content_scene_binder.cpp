@@ -8,6 +8,7 @@
 #include <cxxabi.h>
 
 #include "platform/asset_store.h"
+#include "platform/content_check.h"
 #include "platform/content_scene.h"
 #include "platform/game_object.h"
 #include "platform/transform.h"
@@ -387,6 +388,64 @@ void SceneBinder::ApplyComponent(uint32_t object, const ComponentDraft& c, Compo
         ReadValue(*f->type, d, v, f->AddressIn(component), *this);
     });
   }
+}
+
+namespace {
+
+// Reports a type's requirement problems at the component's place in content.
+class DraftCheck final : public ContentCheck {
+ public:
+  DraftCheck(const ComponentDraft& c, const TypeInfo& type, std::vector<ContentError>& errors)
+      : c_(c), type_(type), errors_(errors) {}
+
+  void Error(std::string message) override {
+    errors_.push_back(c_.doc->Error(c_.node, type_.name + ": " + message));
+  }
+  void FieldError(std::string_view field, std::string message) override {
+    const Document* doc = c_.doc;
+    NodeId at = c_.node;
+    for (const FieldSource& source : c_.sources) {
+      const Document& d = *source.scope.doc;
+      d.ForEachEntry(source.map, [&](NodeId k, NodeId v) {
+        if (d.Text(k) == field) {
+          doc = &d;
+          at = v;
+        }
+      });
+    }
+    errors_.push_back(doc->Error(at, type_.name + "." + std::string(field) + ": " + message));
+  }
+
+ private:
+  const ComponentDraft& c_;
+  const TypeInfo& type_;
+  std::vector<ContentError>& errors_;
+};
+
+}  // namespace
+
+void SceneBinder::CheckRequirements(std::vector<ContentError>& errors) {
+  World scratch;
+  scratch.BuildInert([&](World& w) { Build(w); });
+  for (size_t i = 0; i < draft_.objects.size(); ++i) {
+    const ObjectDraft& o = draft_.objects[i];
+    if (o.placeholder || !created_[i]) continue;
+    for (size_t c = 0; c < o.components.size(); ++c) {
+      const Component* component = components_[i][c];
+      if (!component) continue;
+      // Base types' requirements first, as their fields come first.
+      std::vector<const TypeInfo*> chain;
+      for (const TypeInfo* t = o.components[c].type; t; t = t->base()) chain.push_back(t);
+      for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!(*it)->check) continue;
+        DraftCheck out(o.components[c], *o.components[c].type, errors);
+        (*it)->check(*component, *created_[i], out);
+      }
+    }
+  }
+  // The scratch world goes; the real build makes its own objects.
+  created_.clear();
+  components_.clear();
 }
 
 }  // namespace reach::content

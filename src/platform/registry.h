@@ -29,6 +29,8 @@
 namespace reach {
 
 class Component;
+class ContentCheck;
+class GameObject;
 
 enum class TypeKind { Component, Asset, Struct };
 
@@ -129,6 +131,9 @@ struct TypeInfo {
   std::function<bool(Object&, const std::filesystem::path& assets_dir, std::string& error)>
       after_load;
   std::function<bool(const Object&)> is_instance;  // dynamic check for reference fields
+  // What the type needs from the scene around `host` (its object; for an
+  // animator state behaviour, the animator's object). See content_check.h.
+  std::function<void(const Object& self, const GameObject& host, ContentCheck& out)> check;
 
   const TypeInfo* base() const;
   // Own and inherited fields, base first.
@@ -293,6 +298,14 @@ class TypeBuilder {
   TypeBuilder& AfterLoad(bool (T::*fn)(const std::filesystem::path&, std::string&)) {
     info_.after_load = [fn](Object& o, const std::filesystem::path& dir, std::string& error) {
       return (static_cast<T&>(o).*fn)(dir, error);
+    };
+    return *this;
+  }
+
+  // The type's scene requirements, checked on every scene that holds it.
+  TypeBuilder& Check(void (*fn)(const T& self, const GameObject& host, ContentCheck& out)) {
+    info_.check = [fn](const Object& self, const GameObject& host, ContentCheck& out) {
+      fn(static_cast<const T&>(self), host, out);
     };
     return *this;
   }

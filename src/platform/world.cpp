@@ -144,6 +144,14 @@ void World::Build(const std::function<void(World&)>& build) {
   }
 }
 
+void World::BuildInert(const std::function<void(World&)>& build) {
+  const size_t before = pending_activation_.size();
+  ++construct_depth_;
+  build(*this);
+  --construct_depth_;
+  pending_activation_.resize(before);
+}
+
 void World::ActivateComponent(Component& c) {
   if (c.destroy_requested_) return;
   if (!c.awoken_) {

@@ -82,6 +82,9 @@ class World {
   // Builds objects now with life-cycle calls held back, then runs Awake and
   // OnEnable of everything built, in execution order (tests and loaders).
   void Build(const std::function<void(World&)>& build);
+  // Builds objects that never come to life: no Awake, OnEnable or Start, not
+  // known to physics or any other system (content checks of a scene).
+  void BuildInert(const std::function<void(World&)>& build);
   // Called at step 8 when set.
   void SetRenderCallback(std::function<void()> render) { render_ = std::move(render); }
   const TimeState& time() const { return time_; }

@@ -1,5 +1,7 @@
 #include "player/camera_movement.h"
 
+#include "platform/content_check.h"
+#include "platform/field_format.h"
 #include "platform/input.h"
 #include "platform/tween.h"
 #include "platform/world.h"
@@ -79,7 +81,15 @@ void CameraMovement::StandPlayer() {
   }
 }
 
+void CameraMovement::CheckScene(const CameraMovement& self, const GameObject& host,
+                                ContentCheck& out) {
+  (void)self;
+  if (host.transform().childCount() == 0)
+    out.Error(PathOf(host) + " needs a first child (the body pivot that crouching lowers)");
+}
+
 void CameraMovement::Reflect(TypeBuilder<CameraMovement>& t) {
+  t.Check(&CameraMovement::CheckScene);
   t.Field("pcControl", &CameraMovement::pcControl)
       .Field("Crouch", &CameraMovement::Crouch)
       .Field("joy", &CameraMovement::joy)

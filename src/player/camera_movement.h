@@ -34,6 +34,8 @@ class CameraMovement : public Component {
   void ToggleCrouch() { Crouch = true; }
 
   static void Reflect(TypeBuilder<CameraMovement>& t);
+  // What it needs from the scene around it (content_check.h).
+  static void CheckScene(const CameraMovement& self, const GameObject& host, ContentCheck& out);
 
  private:
   void Turn(float pitch_delta, float yaw_delta);

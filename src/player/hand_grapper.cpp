@@ -1,5 +1,7 @@
 #include "player/hand_grapper.h"
 
+#include "platform/content_check.h"
+#include "platform/field_format.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/time.h"
@@ -98,7 +100,16 @@ Routine HandGrapper::ReleaseWhenDone(Ref<I_Interactable> interactable,
   shooter.ResetShoot();
 }
 
+void HandGrapper::CheckScene(const HandGrapper& self, const GameObject& host, ContentCheck& out) {
+  if (self.stickedHandle != kLeftHandle && self.stickedHandle != kRightHandle)
+    out.FieldError("stickedHandle", "is \"LeftHandle\" or \"RightHandle\"");
+  if (!self.controller) out.FieldError("controller", "is not set");
+  const Collider* tip = host.GetComponent<Collider>();
+  if (!tip || !tip->isTrigger()) out.Error(PathOf(host) + " needs a trigger collider (the tip)");
+}
+
 void HandGrapper::Reflect(TypeBuilder<HandGrapper>& t) {
+  t.Check(&HandGrapper::CheckScene);
   t.Field("stickedHandle", &HandGrapper::stickedHandle)
       .Field("controller", &HandGrapper::controller)
       .Method("ReleaseManual", &HandGrapper::ReleaseManual)

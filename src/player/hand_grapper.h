@@ -32,6 +32,8 @@ class HandGrapper : public Component {
   void LateUpdate() override;
 
   static void Reflect(TypeBuilder<HandGrapper>& t);
+  // What it needs from the scene around it (content_check.h).
+  static void CheckScene(const HandGrapper& self, const GameObject& host, ContentCheck& out);
 
  private:
   // Waits for the interactable's action, holds the hand at least a further

@@ -1,5 +1,7 @@
 #include "player/interactable_ui.h"
 
+#include "platform/content_check.h"
+#include "platform/field_format.h"
 #include "platform/game_object.h"
 
 #include "player/item.h"
@@ -33,7 +35,16 @@ void InteractableUI::SetUIDetails(Item* item) {
   if (txtMsgDetail) txtMsgDetail->SetText(item->msg);
 }
 
+void InteractableUI::CheckScene(const InteractableUI& self, const GameObject& host,
+                                ContentCheck& out) {
+  if (!host.GetComponent<FadeInOut>())
+    out.Error(PathOf(host) + " needs a FadeInOut (the box's fades)");
+  if (!self.btn) out.FieldError("btn", "is not set");
+  if (!self.txtMsgDetail) out.FieldError("txtMsgDetail", "is not set");
+}
+
 void InteractableUI::Reflect(TypeBuilder<InteractableUI>& t) {
+  t.Check(&InteractableUI::CheckScene);
   t.Field("txtName", &InteractableUI::txtName)
       .Field("txtMsgDetail", &InteractableUI::txtMsgDetail)
       .Field("btn", &InteractableUI::btn)

@@ -26,6 +26,8 @@ class InteractableUI : public Component {
   void SetUIDetails(Item* item);       // name and message lines from the item
 
   static void Reflect(TypeBuilder<InteractableUI>& t);
+  // What it needs from the scene around it (content_check.h).
+  static void CheckScene(const InteractableUI& self, const GameObject& host, ContentCheck& out);
 };
 
 }  // namespace reach::game

@@ -1,5 +1,7 @@
 #include "tasks/task_body.h"
 
+#include "platform/content_check.h"
+#include "platform/field_format.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 
@@ -62,7 +64,14 @@ void TaskBody::Reset_Task() {
   isDone = false;
 }
 
+void TaskBody::CheckScene(const TaskBody& self, const GameObject& host, ContentCheck& out) {
+  (void)self;
+  // The line bends around the post's "Point".
+  if (!ChildNamed(host, "Point")) out.Error(PathOf(host) + " needs a child named \"Point\"");
+}
+
 void TaskBody::Reflect(TypeBuilder<TaskBody>& t) {
+  t.Check(&TaskBody::CheckScene);
   t.Base<Task>()
       .Field("pointIndex", &TaskBody::pointIndex)
       .Field("gameManager", &TaskBody::gameManager)

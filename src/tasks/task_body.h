@@ -27,6 +27,8 @@ class TaskBody : public Task, public ITask {
   void OnTriggerEnter(Collider& other) override;
 
   static void Reflect(TypeBuilder<TaskBody>& t);
+  // What it needs from the scene around it (content_check.h).
+  static void CheckScene(const TaskBody& self, const GameObject& host, ContentCheck& out);
 
  private:
   void BendBlueHand();

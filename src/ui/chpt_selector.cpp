@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "platform/content_check.h"
+#include "platform/field_format.h"
+#include "platform/render_components.h"
 #include "platform/settings_store.h"
 #include "platform/tween.h"
 #include "platform/ui_button.h"
@@ -125,7 +128,46 @@ void chptSelector::Update() {
   debugchpter = false;
 }
 
+void chptSelector::CheckScene(const chptSelector& self, const GameObject& host, ContentCheck& out) {
+  (void)host;
+  if (self.Chpts.size() != 4)
+    out.FieldError("Chpts", "needs the 4 chapter items, has " + std::to_string(self.Chpts.size()));
+  for (const Ref<GameObject>& item : self.Chpts) {
+    const GameObject* go = item.get();
+    if (!go) {
+      out.FieldError("Chpts", "has an empty entry");
+      continue;
+    }
+    const GameObject* number = ChildNamed(*go, "txtChapterNo");
+    if (!number || !number->GetComponent<Text>())
+      out.FieldError("Chpts", PathOf(*go) + " needs a child \"txtChapterNo\" with a Text");
+    RequireChild(out, "Chpts", go, "lock");
+    const GameObject* select = ChildNamed(*go, "SelectImage");
+    if (!select || !select->GetComponent<Image>())
+      out.FieldError("Chpts", PathOf(*go) + " needs a child \"SelectImage\" with an Image");
+  }
+  if (self.TextureRendererCameras.size() != 4)
+    out.FieldError(
+        "TextureRendererCameras",
+        "needs 4 preview cameras, has " + std::to_string(self.TextureRendererCameras.size()));
+  for (const Ref<GameObject>& cam : self.TextureRendererCameras) {
+    const Camera* camera = cam ? cam->GetComponent<Camera>() : nullptr;
+    if (!camera || !camera->targetTexture())
+      out.FieldError("TextureRendererCameras",
+                     (cam ? PathOf(*cam) : std::string("an entry")) +
+                         " needs a Camera that renders into a target texture");
+  }
+  if (!self.rImage) {
+    out.FieldError("rImage", "is not set");
+  } else if (self.rImage->transform().childCount() == 0) {
+    out.FieldError("rImage",
+                   PathOf(self.rImage->gameObject()) + " needs a first child (the lock overlay)");
+  }
+  if (!self.txtChapterName) out.FieldError("txtChapterName", "is not set");
+}
+
 void chptSelector::Reflect(TypeBuilder<chptSelector>& t) {
+  t.Check(&chptSelector::CheckScene);
   t.Field("selectedChpt", &chptSelector::selectedChpt)
       .Field("chpterNumber", &chptSelector::chpterNumber)
       .Field("isLocked", &chptSelector::isLocked)

@@ -48,6 +48,8 @@ class chptSelector : public Component {
   void Update() override;
 
   static void Reflect(TypeBuilder<chptSelector>& t);
+  // What it needs from the scene around it (content_check.h).
+  static void CheckScene(const chptSelector& self, const GameObject& host, ContentCheck& out);
 };
 
 }  // namespace reach::game

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/content_check.h"
+#include "platform/field_format.h"
 #include "platform/render_components.h"
 #include "platform/ui_graphics.h"
 
@@ -36,7 +38,32 @@ void EventSelector::SelectEvent0() { ShowOnly(0); }
 void EventSelector::SelectEvent1() { ShowOnly(1); }
 void EventSelector::SelectEvent2() { ShowOnly(2); }
 
+void EventSelector::CheckScene(const EventSelector& self, const GameObject& host,
+                               ContentCheck& out) {
+  (void)host;
+  const std::pair<const char*, const Ref<GameObject>*> cams[] = {
+      {"Camera0", &self.Camera0}, {"Camera1", &self.Camera1}, {"Camera2", &self.Camera2}};
+  for (const auto& [field, cam] : cams) {
+    const Camera* camera = cam->get() ? cam->get()->GetComponent<Camera>() : nullptr;
+    if (!camera || !camera->targetTexture())
+      out.FieldError(field, "needs a Camera that renders into a target texture");
+  }
+  const std::pair<const char*, const Ref<EventBtn>*> buttons[] = {
+      {"Event0", &self.Event0}, {"Event1", &self.Event1}, {"Event2", &self.Event2}};
+  for (const auto& [field, button] : buttons) {
+    const EventBtn* b = button->get();
+    const Transform* first = b ? b->transform().GetChild(0) : nullptr;
+    if (!b) {
+      out.FieldError(field, "is not set");
+    } else if (!first || !first->gameObject().GetComponent<RawImage>()) {
+      out.FieldError(
+          field, PathOf(b->gameObject()) + " needs a first child with a RawImage (the preview)");
+    }
+  }
+}
+
 void EventSelector::Reflect(TypeBuilder<EventSelector>& t) {
+  t.Check(&EventSelector::CheckScene);
   t.Field("Camera0", &EventSelector::Camera0)
       .Field("Camera1", &EventSelector::Camera1)
       .Field("Camera2", &EventSelector::Camera2)

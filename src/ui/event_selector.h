@@ -26,6 +26,8 @@ class EventSelector : public Component {
   void Start() override;
 
   static void Reflect(TypeBuilder<EventSelector>& t);
+  // What it needs from the scene around it (content_check.h).
+  static void CheckScene(const EventSelector& self, const GameObject& host, ContentCheck& out);
 
  private:
   void ShowOnly(int camera);

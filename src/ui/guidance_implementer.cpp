@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/content_check.h"
 #include "platform/game_object.h"
 
 #include "ads/ad_controller.h"
@@ -91,7 +92,23 @@ void GuidanceImplementer::Update() {
   }
 }
 
+void GuidanceImplementer::CheckScene(const GuidanceImplementer& self, const GameObject& host,
+                                     ContentCheck& out) {
+  (void)host;
+  if (self.guadicanes.empty()) out.FieldError("guadicanes", "needs at least one page");
+  for (const Ref<Guidance>& page : self.guadicanes)
+    if (!page) out.FieldError("guadicanes", "has an empty page");
+  const std::pair<const char*, bool> parts[] = {
+      {"txtDetails", !!self.txtDetails}, {"imgDetails", !!self.imgDetails},
+      {"btnAds", !!self.btnAds},         {"noThanks", !!self.noThanks},
+      {"btnNext", !!self.btnNext},       {"btnPervious", !!self.btnPervious},
+      {"txtCounter", !!self.txtCounter}};
+  for (const auto& [field, set] : parts)
+    if (!set) out.FieldError(field, "is not set");
+}
+
 void GuidanceImplementer::Reflect(TypeBuilder<GuidanceImplementer>& t) {
+  t.Check(&GuidanceImplementer::CheckScene);
   t.Field("previousGuide", &GuidanceImplementer::previousGuide)
       .Field("nextGuide", &GuidanceImplementer::nextGuide)
       .Field("idIndex", &GuidanceImplementer::idIndex)

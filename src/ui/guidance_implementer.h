@@ -41,6 +41,9 @@ class GuidanceImplementer : public Component {
   void Update() override;
 
   static void Reflect(TypeBuilder<GuidanceImplementer>& t);
+  // What it needs from the scene around it (content_check.h).
+  static void CheckScene(const GuidanceImplementer& self, const GameObject& host,
+                         ContentCheck& out);
 
  private:
   int PageCount() const { return static_cast<int>(guadicanes.size()); }

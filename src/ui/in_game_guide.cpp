@@ -1,5 +1,7 @@
 #include "ui/in_game_guide.h"
 
+#include "platform/content_check.h"
+#include "platform/field_format.h"
 #include "platform/tween.h"
 #include "platform/ui_graphics.h"
 #include "platform/ui_rect.h"
@@ -60,7 +62,23 @@ void InGameGuide::Update() {
   }
 }
 
+void InGameGuide::CheckScene(const InGameGuide& self, const GameObject& host, ContentCheck& out) {
+  (void)self;
+  const GameObject* panel = ChildNamed(host, "BGPanel");
+  if (!panel) {
+    out.Error(PathOf(host) + " needs a child named \"BGPanel\"");
+  } else {
+    const GameObject* text = ChildNamed(*panel, "TextDetails");
+    if (!text || !text->GetComponent<Text>())
+      out.Error(PathOf(*panel) + " needs a child \"TextDetails\" with a Text");
+  }
+  for (const char* marker : {"hidePanel", "startPanel"})
+    if (!ChildNamed(host, marker))
+      out.Error(PathOf(host) + " needs a child named \"" + marker + "\"");
+}
+
 void InGameGuide::Reflect(TypeBuilder<InGameGuide>& t) {
+  t.Check(&InGameGuide::CheckScene);
   t.Field("ShowPanel", &InGameGuide::ShowPanel)
       .Field("HidelPanel", &InGameGuide::HidelPanel)
       .Field("NoHides", &InGameGuide::NoHides)

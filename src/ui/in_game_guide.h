@@ -30,6 +30,8 @@ class InGameGuide : public Component {
   void Update() override;
 
   static void Reflect(TypeBuilder<InGameGuide>& t);
+  // What it needs from the scene around it (content_check.h).
+  static void CheckScene(const InGameGuide& self, const GameObject& host, ContentCheck& out);
 };
 
 }  // namespace reach::game

@@ -1,5 +1,6 @@
 #include "world/elvator.h"
 
+#include "platform/content_check.h"
 #include "platform/tween.h"
 #include "platform/world.h"
 
@@ -50,7 +51,16 @@ void Elvator::SetMeshHeight(float height) {
   t.SetPosition({p.x, height, p.z});
 }
 
+void Elvator::CheckScene(const Elvator& self, const GameObject& host, ContentCheck& out) {
+  (void)self;
+  if (!self.Mesh) out.FieldError("Mesh", "is not set");
+  // Rides carry the object tagged "Player".
+  if (host.world().FindGameObjectsWithTag("Player").empty())
+    out.Error("the scene has no object tagged \"Player\"");
+}
+
 void Elvator::Reflect(TypeBuilder<Elvator>& t) {
+  t.Check(&Elvator::CheckScene);
   t.Field("Mesh", &Elvator::Mesh)
       .Field("gotofloorPos1", &Elvator::gotofloorPos1)
       .Field("gotofloorPos2", &Elvator::gotofloorPos2)

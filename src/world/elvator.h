@@ -42,6 +42,8 @@ class Elvator : public Component {
   void Update() override;
 
   static void Reflect(TypeBuilder<Elvator>& t);
+  // What it needs from the scene around it (content_check.h).
+  static void CheckScene(const Elvator& self, const GameObject& host, ContentCheck& out);
 
  private:
   void Ride(float target_height, EventList<>& arrival);

@@ -1,5 +1,7 @@
 #include "world/look_toward_animation.h"
 
+#include "platform/content_check.h"
+#include "platform/field_format.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/settings_store.h"
@@ -31,7 +33,15 @@ void LookTowardAnimation::OnStateUpdate(Animator& animator, const AnimatorStateI
 
 void LookTowardAnimation::OnStateExit(Animator& /*animator*/, const AnimatorStateInfo& /*state*/) {}
 
+void LookTowardAnimation::CheckScene(const LookTowardAnimation& self, const GameObject& host,
+                                     ContentCheck& out) {
+  (void)self;
+  if (!ChildNamed(host, "LookAt"))
+    out.Error("a LookTowardAnimation state needs a child named \"LookAt\" under " + PathOf(host));
+}
+
 void LookTowardAnimation::Reflect(TypeBuilder<LookTowardAnimation>& t) {
+  t.Check(&LookTowardAnimation::CheckScene);
   t.Base<StateMachineBehaviour>()
       .Field("pref_Key", &LookTowardAnimation::pref_Key)
       .Field("manager", &LookTowardAnimation::manager)

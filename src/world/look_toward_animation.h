@@ -26,6 +26,9 @@ class LookTowardAnimation : public StateMachineBehaviour {
   void OnStateExit(Animator& animator, const AnimatorStateInfo& state) override;
 
   static void Reflect(TypeBuilder<LookTowardAnimation>& t);
+  // What it needs from the scene around it (content_check.h).
+  static void CheckScene(const LookTowardAnimation& self, const GameObject& host,
+                         ContentCheck& out);
 };
 
 }  // namespace reach::game

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "platform/content_check.h"
+
 #include "level/game_manager.h"
 #include "player/interactable_ui.h"
 #include "player/player_shoot_controller.h"
@@ -92,7 +94,18 @@ void marketDoor::DoAnimation() {
   if (GameObject* glass = Glass.get()) BreakPane(*glass);
 }
 
+void marketDoor::CheckScene(const marketDoor& self, const GameObject& host, ContentCheck& out) {
+  (void)host;
+  if (!self.Glass) out.FieldError("Glass", "is not set");
+  RequireChild(out, "Glass", self.Glass.get(), "@Glass (single mesh)");
+  if (!self.Key) out.FieldError("Key", "is not set (the market key)");
+  if (!self.Hand) out.FieldError("Hand", "is not set (the blue-hand pick-up)");
+  if (!self.animator) out.FieldError("animator", "is not set");
+  if (!self.doorAnimation) out.FieldError("doorAnimation", "is not set");
+}
+
 void marketDoor::Reflect(TypeBuilder<marketDoor>& t) {
+  t.Check(&marketDoor::CheckScene);
   t.Base<Applicables>()
       .Field("isActionComplete", &marketDoor::actionComplete)
       .Field("msg", &marketDoor::msg)

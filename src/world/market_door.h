@@ -42,6 +42,8 @@ class marketDoor : public Applicables, public I_Interactable {
   void Init() override;
 
   static void Reflect(TypeBuilder<marketDoor>& t);
+  // What it needs from the scene around it (content_check.h).
+  static void CheckScene(const marketDoor& self, const GameObject& host, ContentCheck& out);
 
  private:
   bool KeyTaken() const;

@@ -1,5 +1,6 @@
 #include "world/open_door_m.h"
 
+#include "platform/content_check.h"
 #include "platform/line_renderer.h"
 
 #include "level/game_manager.h"
@@ -49,7 +50,23 @@ void OpenDoor_M::DoAnimation() {
   player->Play(xiangusBody);
 }
 
+void OpenDoor_M::CheckScene(const OpenDoor_M& self, const GameObject& host, ContentCheck& out) {
+  (void)host;
+  for (const auto& [field, pole] :
+       {std::pair{"Pole_1", &self.Pole_1}, std::pair{"Pole_2", &self.Pole_2}}) {
+    if (!pole->get()) {
+      out.FieldError(field, "is not set");
+    } else {
+      RequireChild(out, field, pole->get(), "Point");
+    }
+  }
+  if (!self.keyObj) out.FieldError("keyObj", "is not set (the body pick-up)");
+  if (!self.animator) out.FieldError("animator", "is not set");
+  if (!self.xiangusBody.clip) out.FieldError("xiangusBody", "has no clip");
+}
+
 void OpenDoor_M::Reflect(TypeBuilder<OpenDoor_M>& t) {
+  t.Check(&OpenDoor_M::CheckScene);
   t.Field("isActionComplete", &OpenDoor_M::actionComplete)
       .Field("DoorMesh", &OpenDoor_M::DoorMesh)
       .Field("useRotation", &OpenDoor_M::useRotation)

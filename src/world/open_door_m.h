@@ -37,6 +37,8 @@ class OpenDoor_M : public Component, public I_Interactable {
   void Start() override;
 
   static void Reflect(TypeBuilder<OpenDoor_M>& t);
+  // What it needs from the scene around it (content_check.h).
+  static void CheckScene(const OpenDoor_M& self, const GameObject& host, ContentCheck& out);
 
  private:
   void OnPole1Struck();

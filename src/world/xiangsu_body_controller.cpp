@@ -1,5 +1,7 @@
 #include "world/xiangsu_body_controller.h"
 
+#include "platform/content_check.h"
+#include "platform/field_format.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -84,7 +86,20 @@ Routine xiangsu_body_controller::RelocateAndDie(Ref<Transform> deathPoint) {
   if (GameManager* manager = gameManager.get()) manager->ShowLevelComplete();
 }
 
+void xiangsu_body_controller::CheckScene(const xiangsu_body_controller& self,
+                                         const GameObject& host, ContentCheck& out) {
+  if (!self.agent) out.FieldError("agent", "is not set (a NavMeshAgent)");
+  if (!self.animator) out.FieldError("animator", "is not set (an AnimationPlayer)");
+  const std::pair<const char*, const ClipTransition*> clips[] = {
+      {"idle", &self.idle}, {"walk", &self.walk}, {"death", &self.death}};
+  for (const auto& [field, clip] : clips)
+    if (!clip->clip) out.FieldError(field, "has no clip");
+  // The player's touch arrives as a collision on the monster's own object.
+  if (!host.GetComponent<Collider>()) out.Error(PathOf(host) + " needs a collider");
+}
+
 void xiangsu_body_controller::Reflect(TypeBuilder<xiangsu_body_controller>& t) {
+  t.Check(&xiangsu_body_controller::CheckScene);
   t.Field("useLookAt", &xiangsu_body_controller::useLookAt)
       .Field("agent", &xiangsu_body_controller::agent)
       .Field("animator", &xiangsu_body_controller::animator)

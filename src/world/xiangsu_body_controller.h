@@ -43,6 +43,9 @@ class xiangsu_body_controller : public Component {
   void OnCollisionEnter(const Collision& collision) override;
 
   static void Reflect(TypeBuilder<xiangsu_body_controller>& t);
+  // What it needs from the scene around it (content_check.h).
+  static void CheckScene(const xiangsu_body_controller& self, const GameObject& host,
+                         ContentCheck& out);
 
  private:
   void PlayIdle();
