@@ -1,8 +1,8 @@
 #include "app/window_scene_renderer.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
@@ -18,174 +18,34 @@
 #include "platform/transform.h"
 #include "platform/world.h"
 
+#include "app/window_gl.h"
+#include "app/window_shaders.h"
+#include "app/window_shapes.h"
+#include "app/window_textures.h"
+
 namespace reach::app {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
-// Lit by a fixed light from above and behind the viewer, plus ambient: enough
-// to read the shapes, nothing more.
-constexpr const char* kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-uniform mat4 u_mvp;
-uniform mat3 u_normal;
-out vec3 v_normal;
-void main() {
-  v_normal = u_normal * a_normal;
-  gl_Position = u_mvp * vec4(a_position, 1.0);
-})";
-constexpr const char* kMeshFragment = R"(#version 330 core
-in vec3 v_normal;
-uniform vec4 u_color;
-out vec4 o_color;
-void main() {
-  vec3 light = normalize(vec3(0.4, 1.0, -0.6));
-  float lit = 0.35 + 0.65 * max(dot(normalize(v_normal), light), 0.0);
-  o_color = vec4(u_color.rgb * lit, u_color.a);
-})";
-constexpr const char* kLineVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec4 a_color;
-uniform mat4 u_view_projection;
-out vec4 v_color;
-void main() {
-  v_color = a_color;
-  gl_Position = u_view_projection * vec4(a_position, 1.0);
-})";
-constexpr const char* kLineFragment = R"(#version 330 core
-in vec4 v_color;
-out vec4 o_color;
-void main() { o_color = v_color; })";
-
-GLuint Compile(GLenum kind, const char* source) {
-  const GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    std::array<char, 1024> log{};
-    glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    Log::EngineError(std::string("window: shader: ") + log.data());
-  }
-  return shader;
-}
-
-GLuint Link(const char* vertex, const char* fragment) {
-  const GLuint program = glCreateProgram();
-  const GLuint vs = Compile(GL_VERTEX_SHADER, vertex), fs = Compile(GL_FRAGMENT_SHADER, fragment);
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  return program;
-}
-
-struct Vertex {
-  Vector3 position;
-  Vector3 normal;
-};
-
-struct ShapeBuilder {
-  std::vector<Vertex> vertices;
-  std::vector<unsigned> indices;
-
-  void Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 n) {
-    const auto base = static_cast<unsigned>(vertices.size());
-    for (const Vector3& p : {a, b, c, d}) vertices.push_back({p, n});
-    for (unsigned i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + i);
-  }
-  // A surface of revolution about +y: rings of (radius, height) from bottom to
-  // top, normals given per ring.
-  void Lathe(const std::vector<std::array<float, 4>>& rings, int segments) {
-    const auto base = static_cast<unsigned>(vertices.size());
-    for (const auto& [r, y, nr, ny] : rings)
-      for (int s = 0; s <= segments; ++s) {
-        const float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
-        const float cx = std::cos(a), sz = std::sin(a);
-        vertices.push_back({{r * cx, y, r * sz}, {nr * cx, ny, nr * sz}});
-      }
-    const auto row = static_cast<unsigned>(segments + 1);
-    for (unsigned ring = 0; ring + 1 < rings.size(); ++ring)
-      for (unsigned s = 0; s < static_cast<unsigned>(segments); ++s) {
-        const unsigned i = base + ring * row + s;
-        for (unsigned k : {i, i + row, i + 1, i + 1, i + row, i + row + 1}) indices.push_back(k);
-      }
-  }
-};
-
-// Rings of a sphere cap from the pole at angle `from` to `to` (radians from
-// the bottom pole), radius r, centre height cy.
-void Hemisphere(std::vector<std::array<float, 4>>& rings, float r, float cy, float from, float to,
-                int steps) {
-  for (int i = 0; i <= steps; ++i) {
-    const float t = from + (to - from) * static_cast<float>(i) / static_cast<float>(steps);
-    const float nr = std::sin(t), ny = -std::cos(t);
-    rings.push_back({r * nr, cy + r * ny, nr, ny});
-  }
-}
-
-// Built-in shapes, sized as the engine's conventions expect: unit cube,
-// sphere of diameter 1, capsule 2 high and 1 wide, plane 10 x 10 facing up,
-// quad 1 x 1 facing -z, cylinder 2 high and 1 wide.
-ShapeBuilder BuildShape(PrimitiveType type) {
-  ShapeBuilder b;
-  constexpr int kSegments = 24;
-  switch (type) {
-    case PrimitiveType::Cube: {
-      const float h = 0.5f;
-      b.Quad({-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}, {0, 0, 1});
-      b.Quad({h, -h, -h}, {-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {0, 0, -1});
-      b.Quad({h, -h, h}, {h, -h, -h}, {h, h, -h}, {h, h, h}, {1, 0, 0});
-      b.Quad({-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-1, 0, 0});
-      b.Quad({-h, h, h}, {h, h, h}, {h, h, -h}, {-h, h, -h}, {0, 1, 0});
-      b.Quad({-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}, {0, -1, 0});
-      break;
-    }
-    case PrimitiveType::Sphere: {
-      std::vector<std::array<float, 4>> rings;
-      Hemisphere(rings, 0.5f, 0, 0, kPi, kSegments / 2);
-      b.Lathe(rings, kSegments);
-      break;
-    }
-    case PrimitiveType::Capsule: {
-      std::vector<std::array<float, 4>> rings;
-      Hemisphere(rings, 0.5f, -0.5f, 0, kPi / 2, kSegments / 4);
-      Hemisphere(rings, 0.5f, 0.5f, kPi / 2, kPi, kSegments / 4);
-      b.Lathe(rings, kSegments);
-      break;
-    }
-    case PrimitiveType::Cylinder: {
-      b.Lathe({{0, -1, 0, -1}, {0.5f, -1, 0, -1}}, kSegments);
-      b.Lathe({{0.5f, -1, 1, 0}, {0.5f, 1, 1, 0}}, kSegments);
-      b.Lathe({{0.5f, 1, 0, 1}, {0, 1, 0, 1}}, kSegments);
-      break;
-    }
-    case PrimitiveType::Plane:
-      b.Quad({-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}, {0, 1, 0});
-      break;
-    case PrimitiveType::Quad:
-      b.Quad({-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1});
-      break;
-    case PrimitiveType::None:
-      break;
-  }
-  return b;
-}
-
-struct GpuShape {
-  GLuint vao = 0, vbo = 0, ibo = 0;
-  GLsizei count = 0;
-};
-
 constexpr int kShapeCount = static_cast<int>(PrimitiveType::Cylinder) + 1;
+constexpr int kShadowSize = 1024;
 
 struct LineVertex {
   Vector3 position;
   Color color;
 };
+
+// Authored colours are sRGB; lighting adds in linear light.
+Vector3 Linear(const Color& c) {
+  return {std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f),
+          std::pow(std::max(c.b, 0.0f), 2.2f)};
+}
+
+// A steady pseudo-random 0..1 per light and twentieth of a second.
+float FlickerNoise(double time, int seed) {
+  const double step = std::floor(time * 20) + seed * 7.31;
+  const double s = std::sin(step * 12.9898) * 43758.5453;
+  return static_cast<float>(s - std::floor(s));
+}
 
 // The off-screen target of one RenderTexture, made on first use and remade
 // when the asset's size changes.
@@ -232,18 +92,157 @@ struct RenderTarget {
 
 bool HasTarget(const Camera& camera) { return camera.targetTexture().IsAlive(); }
 
+// The engine looks down +z, GL down -z: the flip after the inverse of the
+// placement (it mirrors the winding too, so faces are not culled).
+Matrix4 ViewOf(const Transform& eye) {
+  const Matrix4 placement =
+      glm::translate(Matrix4{1}, eye.position()) * glm::mat4_cast(eye.rotation());
+  return glm::scale(Matrix4{1}, Vector3{1, 1, -1}) * glm::inverse(placement);
+}
+
+struct LitUniforms {
+  GLint model, normal_matrix, view_projection, shadow_matrix, color, emission, texture, textured,
+      box_uv, texture_scale, ambient, fog_color, fog_density, eye, light_count, light_position,
+      light_direction, light_color, shadow_light, shadow_map, viewport, vignette;
+
+  void Find(GLuint p) {
+    auto u = [p](const char* name) { return glGetUniformLocation(p, name); };
+    model = u("u_model");
+    normal_matrix = u("u_normal_matrix");
+    view_projection = u("u_view_projection");
+    shadow_matrix = u("u_shadow_matrix");
+    color = u("u_color");
+    emission = u("u_emission");
+    texture = u("u_texture");
+    textured = u("u_textured");
+    box_uv = u("u_box_uv");
+    texture_scale = u("u_texture_scale");
+    ambient = u("u_ambient");
+    fog_color = u("u_fog_color");
+    fog_density = u("u_fog_density");
+    eye = u("u_eye");
+    light_count = u("u_light_count");
+    light_position = u("u_light_position");
+    light_direction = u("u_light_direction");
+    light_color = u("u_light_color");
+    shadow_light = u("u_shadow_light");
+    shadow_map = u("u_shadow_map");
+    viewport = u("u_viewport");
+    vignette = u("u_vignette");
+  }
+};
+
+struct DrawItem {
+  const MeshRenderer* renderer;
+  const GpuMesh* mesh;
+  Matrix4 model;
+  float depth;  // squared distance to the eye, for transparent sorting
+  bool transparent;
+};
+
+struct Mood {
+  Vector3 ambient{0.035f, 0.035f, 0.045f};
+  Vector3 fog_color{0.012f, 0.012f, 0.018f};
+  float fog_density = 0.06f;
+  float vignette = 0.45f;
+};
+
 }  // namespace
 
 struct SceneRenderer::Impl {
-  GLuint mesh_program = 0, line_program = 0;
-  GLint u_mvp = -1, u_normal = -1, u_color = -1, u_view_projection = -1;
-  std::array<GpuShape, kShapeCount> shapes{};
+  GLuint lit_program = 0, depth_program = 0, line_program = 0;
+  LitUniforms lit{};
+  GLint depth_mvp = -1, line_view_projection = -1, line_eye = -1, line_fog_color = -1,
+        line_fog_density = -1;
+  std::array<GpuMesh, kShapeCount> shapes{};
+  TextureCache textures;
   GLuint line_vao = 0, line_vbo = 0;
   size_t line_capacity = 0;  // vertices the buffer holds
-  std::vector<LineVertex> lines;
-  Matrix4 view_projection{1};
-  std::vector<Camera*> cameras;  // on active objects, gathered each frame
+  GLuint shadow_fbo = 0, shadow_depth = 0;
+  bool shadow_ok = false;
+
+  // Gathered once per Draw from the active objects.
+  std::vector<Camera*> cameras;
+  std::vector<DrawItem> items;
+  std::vector<const LineRenderer*> line_renderers;
+  std::vector<const Light*> lights;
+  const RenderSettings* settings = nullptr;
+  double time = 0;
+
+  // Per camera.
+  std::vector<LineVertex> lines, ribbons;
+  std::vector<const Light*> chosen;
+  Matrix4 view_projection{1}, shadow_matrix{1};
+  const Light* shadow_light = nullptr;
   std::vector<RenderTarget> targets;
+
+  Impl() {
+    std::string error;
+    lit_program = BuildProgram(kLitVertex, kLitFragment, error);
+    depth_program = BuildProgram(kDepthVertex, kDepthFragment, error);
+    line_program = BuildProgram(kLineVertex, kLineFragment, error);
+    if (!error.empty()) Log::EngineError("window: shader: " + error);
+    lit.Find(lit_program);
+    depth_mvp = glGetUniformLocation(depth_program, "u_mvp");
+    line_view_projection = glGetUniformLocation(line_program, "u_view_projection");
+    line_eye = glGetUniformLocation(line_program, "u_eye");
+    line_fog_color = glGetUniformLocation(line_program, "u_fog_color");
+    line_fog_density = glGetUniformLocation(line_program, "u_fog_density");
+
+    for (int i = 0; i < kShapeCount; ++i)
+      shapes[static_cast<size_t>(i)] = Upload(BuildShape(static_cast<PrimitiveType>(i)));
+
+    glGenVertexArrays(1, &line_vao);
+    glGenBuffers(1, &line_vbo);
+    glBindVertexArray(line_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, line_vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                          reinterpret_cast<const void*>(offsetof(LineVertex, color)));
+    glBindVertexArray(0);
+
+    // The torch's shadow map: depth compared in the sampler, filtered for soft edges.
+    glGenTextures(1, &shadow_depth);
+    glBindTexture(GL_TEXTURE_2D, shadow_depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &shadow_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_depth, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    shadow_ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!shadow_ok) Log::EngineError("window: no shadow map framebuffer; shadows are off");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    for (auto* v : {&lines, &ribbons}) v->reserve(4096);
+    items.reserve(1024);
+    line_renderers.reserve(64);
+    lights.reserve(64);
+    chosen.reserve(kMaxLights);
+    cameras.reserve(16);
+    targets.reserve(8);
+  }
+
+  ~Impl() {
+    for (RenderTarget& t : targets) t.Release();
+    for (GpuMesh& s : shapes) Release(s);
+    glDeleteFramebuffers(1, &shadow_fbo);
+    glDeleteTextures(1, &shadow_depth);
+    glDeleteBuffers(1, &line_vbo);
+    glDeleteVertexArrays(1, &line_vao);
+    for (GLuint p : {lit_program, depth_program, line_program}) glDeleteProgram(p);
+  }
 
   // Tagged "MainCamera" first, then any enabled one, then any at all; never
   // one that draws into a texture.
@@ -282,151 +281,282 @@ struct SceneRenderer::Impl {
       }
   }
 
-  void DrawFrom(const World& world, const Camera* camera, int width, int height) {
+  void Gather(const World& world) {
+    items.clear();
+    line_renderers.clear();
+    lights.clear();
+    settings = nullptr;
+    time = world.time().time;
+    for (const GameObject* root : world.roots()) GatherTree(root->transform());
+  }
+
+  void GatherTree(const Transform& t) {
+    const GameObject& go = t.gameObject();
+    if (!go.activeInHierarchy()) return;
+    for (const auto& c : go.components()) {
+      if (!c->enabled()) continue;
+      if (const auto* mesh = dynamic_cast<const MeshRenderer*>(c.get())) {
+        const GpuMesh& shape = shapes[static_cast<size_t>(mesh->primitive())];
+        if (shape.count == 0) continue;
+        const Material* m = mesh->drawnMaterial();
+        const bool transparent = m && m->color().a < 0.99f;
+        items.push_back({mesh, &shape, t.localToWorldMatrix(), 0, transparent});
+      } else if (const auto* line = dynamic_cast<const LineRenderer*>(c.get())) {
+        line_renderers.push_back(line);
+      } else if (const auto* light = dynamic_cast<const Light*>(c.get())) {
+        if (light->intensity() > 0) lights.push_back(light);
+      } else if (const auto* s = dynamic_cast<const RenderSettings*>(c.get())) {
+        if (!settings) settings = s;
+      }
+    }
+    for (int i = 0; i < t.childCount(); ++i) GatherTree(*t.GetChild(i));
+  }
+
+  Mood MoodNow() const {
+    Mood mood;
+    if (settings) {
+      mood.ambient = Linear(settings->ambientLight());
+      mood.fog_color = Linear(settings->fogColor());
+      mood.fog_density = std::max(settings->fogDensity(), 0.0f);
+      mood.vignette = std::clamp(settings->vignette(), 0.0f, 1.0f);
+    }
+    return mood;
+  }
+
+  float IntensityOf(const Light& light, int seed) const {
+    float i = light.intensity();
+    if (light.flicker() > 0)
+      i *= 1 - std::clamp(light.flicker(), 0.0f, 1.0f) * FlickerNoise(time, seed) *
+                   FlickerNoise(time * 0.37, seed + 3);
+    return i;
+  }
+
+  // The first spot light with shadows on; its depth from the light's view.
+  void DrawShadowMap() {
+    shadow_light = nullptr;
+    if (!shadow_ok) return;
+    for (const Light* l : lights)
+      if (l->shadows() && l->type() == LightType::Spot) {
+        shadow_light = l;
+        break;
+      }
+    if (!shadow_light) return;
+    const Matrix4 projection =
+        glm::perspective(std::clamp(shadow_light->spotAngle() + 10, 10.0f, 170.0f) * kDegToRad,
+                         1.0f, 0.1f, std::max(shadow_light->range(), 1.0f));
+    const Matrix4 light_vp = projection * ViewOf(shadow_light->transform());
+    const Matrix4 bias =
+        glm::translate(Matrix4{1}, Vector3{0.5f}) * glm::scale(Matrix4{1}, Vector3{0.5f});
+    shadow_matrix = bias * light_vp;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2, 4);
+    glUseProgram(depth_program);
+    for (const DrawItem& item : items) {
+      if (item.transparent) continue;
+      // The hands and the torch's own object would shadow the whole view.
+      if (&item.renderer->gameObject() == &shadow_light->gameObject()) continue;
+      const Matrix4 mvp = light_vp * item.model;
+      glUniformMatrix4fv(depth_mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+      glBindVertexArray(item.mesh->vao);
+      glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  // The shadow light first, then the ones that light most near the eye.
+  void ChooseLights(const Vector3& eye) {
+    chosen.clear();
+    if (shadow_light) chosen.push_back(shadow_light);
+    auto score = [&eye](const Light* l) {
+      if (l->type() == LightType::Directional) return -1e9f;
+      return glm::length(l->transform().position() - eye) - l->range();
+    };
+    // Insertion into a short list keeps the frame free of allocations.
+    std::array<const Light*, kMaxLights> best{};
+    size_t count = 0;
+    for (const Light* l : lights) {
+      if (l == shadow_light) continue;
+      const float s = score(l);
+      if (s > 0 && l->type() != LightType::Directional && s > 30) continue;  // far out of reach
+      size_t at = count;
+      while (at > 0 && score(best[at - 1]) > s) --at;
+      if (at >= best.size() - (shadow_light ? 1 : 0)) continue;
+      const size_t last = std::min(count, best.size() - 1);
+      for (size_t k = last; k > at; --k) best[k] = best[k - 1];
+      best[at] = l;
+      count = std::min(count + 1, best.size());
+    }
+    for (size_t i = 0; i < count && chosen.size() < kMaxLights; ++i) chosen.push_back(best[i]);
+  }
+
+  void SetLightUniforms() {
+    std::array<float, 4 * kMaxLights> position{}, direction{}, colour{};
+    for (size_t i = 0; i < chosen.size(); ++i) {
+      const Light& l = *chosen[i];
+      const Vector3 p = l.transform().position();
+      const Vector3 d = l.transform().forward();
+      const Vector3 c = Linear(l.color()) * IntensityOf(l, static_cast<int>(i));
+      const float half_cone = std::clamp(l.spotAngle(), 1.0f, 179.0f) * 0.5f * kDegToRad;
+      const float type = l.type() == LightType::Spot          ? 0.0f
+                         : l.type() == LightType::Directional ? 1.0f
+                                                              : 2.0f;
+      const std::array<float, 4> pv{p.x, p.y, p.z, type}, dv{d.x, d.y, d.z, std::cos(half_cone)},
+          cv{c.x, c.y, c.z, std::max(l.range(), 0.01f)};
+      std::copy(pv.begin(), pv.end(), position.begin() + 4 * static_cast<std::ptrdiff_t>(i));
+      std::copy(dv.begin(), dv.end(), direction.begin() + 4 * static_cast<std::ptrdiff_t>(i));
+      std::copy(cv.begin(), cv.end(), colour.begin() + 4 * static_cast<std::ptrdiff_t>(i));
+    }
+    glUniform1i(lit.light_count, static_cast<GLint>(chosen.size()));
+    glUniform4fv(lit.light_position, kMaxLights, position.data());
+    glUniform4fv(lit.light_direction, kMaxLights, direction.data());
+    glUniform4fv(lit.light_color, kMaxLights, colour.data());
+    glUniform1i(lit.shadow_light, shadow_light ? 0 : -1);
+    glUniformMatrix4fv(lit.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
+  }
+
+  void DrawFrom(const Camera* camera, int width, int height) {
     glViewport(0, 0, width, height);
-    const Color bg = camera ? camera->backgroundColor() : Color{0.05f, 0.05f, 0.07f, 1};
+    const Color bg = camera ? camera->backgroundColor() : Color{0.012f, 0.012f, 0.018f, 1};
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera || width <= 0 || height <= 0) return;
 
-    // The engine looks down +z; GL looks down -z, hence the flip after the
-    // inverse of the camera's placement (which also mirrors the winding, so
-    // faces are not culled).
-    const Transform& eye = camera->transform();
-    const Matrix4 placement =
-        glm::translate(Matrix4{1}, eye.position()) * glm::mat4_cast(eye.rotation());
-    const Matrix4 view = glm::scale(Matrix4{1}, Vector3{1, 1, -1}) * glm::inverse(placement);
+    const Transform& eye_t = camera->transform();
+    const Vector3 eye = eye_t.position();
     const Matrix4 projection = glm::perspective(
         camera->fieldOfView() * kDegToRad, static_cast<float>(width) / static_cast<float>(height),
         camera->nearClipPlane(), camera->farClipPlane());
-    view_projection = projection * view;
+    view_projection = projection * ViewOf(eye_t);
+    const Mood mood = MoodNow();
+    ChooseLights(eye);
 
     glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(mesh_program);
-    lines.clear();
-    for (const GameObject* root : world.roots()) DrawTree(root->transform());
-    for (const DebugLine& d : Physics::DebugLines()) {
-      lines.push_back({d.from, d.color});
-      lines.push_back({d.to, d.color});
+    glUseProgram(lit_program);
+    glUniformMatrix4fv(lit.view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
+    glUniform3f(lit.ambient, mood.ambient.x, mood.ambient.y, mood.ambient.z);
+    glUniform3f(lit.fog_color, mood.fog_color.x, mood.fog_color.y, mood.fog_color.z);
+    glUniform1f(lit.fog_density, mood.fog_density);
+    glUniform3f(lit.eye, eye.x, eye.y, eye.z);
+    glUniform2f(lit.viewport, static_cast<float>(width), static_cast<float>(height));
+    glUniform1f(lit.vignette, mood.vignette);
+    glUniform1i(lit.texture, 0);
+    glUniform1i(lit.shadow_map, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadow_depth);
+    glActiveTexture(GL_TEXTURE0);
+    SetLightUniforms();
+
+    for (DrawItem& item : items) {
+      const Vector3 d = Vector3(item.model[3]) - eye;
+      item.depth = glm::dot(d, d);
+      if (!item.transparent) DrawItemLit(item);
     }
-    FlushLines();
+    // See-through surfaces last, far to near, without hiding what lies behind.
+    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+      return a.transparent != b.transparent ? b.transparent : a.depth > b.depth;
+    });
+    glDepthMask(GL_FALSE);
+    for (const DrawItem& item : items)
+      if (item.transparent) DrawItemLit(item);
+    glDepthMask(GL_TRUE);
+
+    DrawLines(eye, mood);
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
   }
 
-  void DrawTree(const Transform& t) {
-    const GameObject& go = t.gameObject();
-    if (!go.activeInHierarchy()) return;
-    for (const auto& c : go.components()) {
-      if (!c->enabled()) continue;
-      if (const auto* mesh = dynamic_cast<const MeshRenderer*>(c.get())) DrawMesh(*mesh, t);
-      if (const auto* line = dynamic_cast<const LineRenderer*>(c.get())) AddLine(*line);
-    }
-    for (int i = 0; i < t.childCount(); ++i) DrawTree(*t.GetChild(i));
+  void DrawItemLit(const DrawItem& item) {
+    const Material* m = item.renderer->drawnMaterial();
+    const Color c = m ? m->color() : Color{};
+    const Vector3 base = Linear(c);
+    const Vector3 e = m ? Linear(m->emission()) : Vector3{0};
+    const unsigned texture = m ? textures.Scene(m->textureFile()) : 0;
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
+    glUniformMatrix4fv(lit.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    glUniformMatrix3fv(lit.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniform4f(lit.color, base.x, base.y, base.z, c.a);
+    glUniform3f(lit.emission, e.x, e.y, e.z);
+    glUniform1i(lit.textured, texture != 0);
+    glUniform1i(lit.box_uv, 1);
+    glUniform1f(lit.texture_scale, m ? std::max(m->textureScale(), 0.01f) : 1);
+    glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : textures.white());
+    glBindVertexArray(item.mesh->vao);
+    glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
   }
 
-  void DrawMesh(const MeshRenderer& renderer, const Transform& t) {
-    const GpuShape& shape = shapes[static_cast<size_t>(renderer.primitive())];
-    if (shape.count == 0) return;
-    const Matrix4 model = t.localToWorldMatrix();
-    const Matrix4 mvp = view_projection * model;
-    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-    const Color c = renderer.drawnColor();
-    glUniformMatrix4fv(u_mvp, 1, GL_FALSE, glm::value_ptr(mvp));
-    glUniformMatrix3fv(u_normal, 1, GL_FALSE, glm::value_ptr(normal));
-    glUniform4f(u_color, c.r, c.g, c.b, c.a);
-    glBindVertexArray(shape.vao);
-    glDrawElements(GL_TRIANGLES, shape.count, GL_UNSIGNED_INT, nullptr);
-  }
-
-  void AddLine(const LineRenderer& line) {
+  // A line with width: a flat band facing the eye, brighter along its middle
+  // so it reads as a tube.
+  void AddRibbon(const LineRenderer& line, const Vector3& eye) {
+    const float half = std::max(line.width(), 0.002f) * 0.5f;
+    const Color edge{line.color().r * 0.45f, line.color().g * 0.45f, line.color().b * 0.45f,
+                     line.color().a};
+    const Color core{std::min(line.color().r * 1.3f + 0.15f, 1.0f),
+                     std::min(line.color().g * 1.3f + 0.15f, 1.0f),
+                     std::min(line.color().b * 1.3f + 0.15f, 1.0f), line.color().a};
     for (int i = 0; i + 1 < line.positionCount(); ++i) {
-      lines.push_back({line.GetWorldPosition(i), line.color()});
-      lines.push_back({line.GetWorldPosition(i + 1), line.color()});
+      const Vector3 a = line.GetWorldPosition(i), b = line.GetWorldPosition(i + 1);
+      const Vector3 along = b - a;
+      Vector3 side = glm::cross(along, eye - (a + b) * 0.5f);
+      const float len = glm::length(side);
+      if (len < 1e-6f) continue;
+      side *= half / len;
+      for (const auto& [p, q] : {std::pair{-side, Vector3{0}}, std::pair{Vector3{0}, side}}) {
+        const Color& cp = p == Vector3{0} ? core : edge;
+        const Color& cq = q == Vector3{0} ? core : edge;
+        for (const LineVertex& v :
+             {LineVertex{a + p, cp}, LineVertex{b + p, cp}, LineVertex{b + q, cq},
+              LineVertex{a + p, cp}, LineVertex{b + q, cq}, LineVertex{a + q, cq}})
+          ribbons.push_back(v);
+      }
     }
   }
 
-  void FlushLines() {
-    if (lines.empty()) return;
+  void DrawLines(const Vector3& eye, const Mood& mood) {
+    lines.clear();
+    ribbons.clear();
+    for (const LineRenderer* l : line_renderers) AddRibbon(*l, eye);
+    for (const DebugLine& d : Physics::DebugLines()) {
+      lines.push_back({d.from, d.color});
+      lines.push_back({d.to, d.color});
+    }
+    if (lines.empty() && ribbons.empty()) return;
+    glUseProgram(line_program);
+    glUniformMatrix4fv(line_view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
+    glUniform3f(line_eye, eye.x, eye.y, eye.z);
+    glUniform3f(line_fog_color, mood.fog_color.x, mood.fog_color.y, mood.fog_color.z);
+    glUniform1f(line_fog_density, mood.fog_density);
     glBindVertexArray(line_vao);
     glBindBuffer(GL_ARRAY_BUFFER, line_vbo);
-    const auto bytes = static_cast<GLsizeiptr>(lines.size() * sizeof(LineVertex));
-    if (lines.size() > line_capacity) {
-      line_capacity = lines.capacity();
+    const size_t total = lines.size() + ribbons.size();
+    if (total > line_capacity) {
+      line_capacity = std::max(total, lines.capacity() + ribbons.capacity());
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(line_capacity * sizeof(LineVertex)),
                    nullptr, GL_DYNAMIC_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, lines.data());
-    glUseProgram(line_program);
-    glUniformMatrix4fv(u_view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
-    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines.size()));
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(ribbons.size() * sizeof(LineVertex)), ribbons.data());
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(ribbons.size() * sizeof(LineVertex)),
+                    static_cast<GLsizeiptr>(lines.size() * sizeof(LineVertex)), lines.data());
+    if (!ribbons.empty()) glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ribbons.size()));
+    if (!lines.empty())
+      glDrawArrays(GL_LINES, static_cast<GLint>(ribbons.size()),
+                   static_cast<GLsizei>(lines.size()));
   }
 };
 
-SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {
-  Impl& m = *impl_;
-  m.mesh_program = Link(kMeshVertex, kMeshFragment);
-  m.line_program = Link(kLineVertex, kLineFragment);
-  m.u_mvp = glGetUniformLocation(m.mesh_program, "u_mvp");
-  m.u_normal = glGetUniformLocation(m.mesh_program, "u_normal");
-  m.u_color = glGetUniformLocation(m.mesh_program, "u_color");
-  m.u_view_projection = glGetUniformLocation(m.line_program, "u_view_projection");
-
-  for (int i = 0; i < kShapeCount; ++i) {
-    const ShapeBuilder b = BuildShape(static_cast<PrimitiveType>(i));
-    GpuShape& s = m.shapes[static_cast<size_t>(i)];
-    if (b.indices.empty()) continue;
-    glGenVertexArrays(1, &s.vao);
-    glGenBuffers(1, &s.vbo);
-    glGenBuffers(1, &s.ibo);
-    glBindVertexArray(s.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vertices.size() * sizeof(Vertex)),
-                 b.vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(b.indices.size() * sizeof(unsigned)), b.indices.data(),
-                 GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, normal)));
-    s.count = static_cast<GLsizei>(b.indices.size());
-  }
-
-  glGenVertexArrays(1, &m.line_vao);
-  glGenBuffers(1, &m.line_vbo);
-  glBindVertexArray(m.line_vao);
-  glBindBuffer(GL_ARRAY_BUFFER, m.line_vbo);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
-                        reinterpret_cast<const void*>(offsetof(LineVertex, color)));
-  glBindVertexArray(0);
-  m.lines.reserve(4096);
-  m.cameras.reserve(16);
-  m.targets.reserve(8);
-}
-
-SceneRenderer::~SceneRenderer() {
-  Impl& m = *impl_;
-  for (RenderTarget& t : m.targets) t.Release();
-  for (GpuShape& s : m.shapes) {
-    glDeleteBuffers(1, &s.vbo);
-    glDeleteBuffers(1, &s.ibo);
-    glDeleteVertexArrays(1, &s.vao);
-  }
-  glDeleteBuffers(1, &m.line_vbo);
-  glDeleteVertexArrays(1, &m.line_vao);
-  glDeleteProgram(m.mesh_program);
-  glDeleteProgram(m.line_program);
-}
+SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
+SceneRenderer::~SceneRenderer() = default;
 
 void SceneRenderer::Draw(const World& world, int width, int height) {
   Impl& m = *impl_;
@@ -435,17 +565,19 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
 
   GLint screen = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+  m.Gather(world);
+  m.DrawShadowMap();
   m.DropDeadTargets();
   for (const Camera* camera : m.cameras) {
     if (!camera->enabled() || !HasTarget(*camera)) continue;
     RenderTarget* target = m.TargetFor(*camera->targetTexture());
     if (!target) continue;
     glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
-    m.DrawFrom(world, camera, target->width, target->height);
+    m.DrawFrom(camera, target->width, target->height);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
 
-  m.DrawFrom(world, m.MainCamera(), width, height);
+  m.DrawFrom(m.MainCamera(), width, height);
 }
 
 unsigned SceneRenderer::TextureOf(ObjectHandle render_texture) const {
@@ -453,5 +585,7 @@ unsigned SceneRenderer::TextureOf(ObjectHandle render_texture) const {
     if (t.texture_asset == render_texture && t.complete) return t.color;
   return 0;
 }
+
+TextureCache& SceneRenderer::textures() { return impl_->textures; }
 
 }  // namespace reach::app

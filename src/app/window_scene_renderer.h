@@ -1,9 +1,11 @@
 #pragma once
-// The window's 3D view: every enabled MeshRenderer as its built-in shape in
-// flat-shaded colour, seen from the main camera, then line renderers and the
-// physics debug lines. Cameras with a target texture draw the same scene into
-// an off-screen GL texture per RenderTexture instead, for RawImages to show.
-// Needs a current GL 3.3 core context for its lifetime.
+// The window's 3D view from the main camera: every enabled MeshRenderer lit
+// by the scene's Lights (the first shadow-casting spot light through a
+// shadow map), over a dark ambient, in distance fog, gamma-correct; then
+// line renderers as ribbons and the physics debug lines. Cameras with a
+// target texture draw the same scene into an off-screen GL texture per
+// RenderTexture instead, for RawImages to show. Needs a current GL 3.3 core
+// or ES 3.0 context for its lifetime.
 
 #include <memory>
 
@@ -14,6 +16,8 @@ class World;
 }
 
 namespace reach::app {
+
+class TextureCache;
 
 class SceneRenderer {
  public:
@@ -30,6 +34,9 @@ class SceneRenderer {
   // The GL texture a RenderTexture was last drawn into; 0 when no camera has
   // drawn into it yet.
   unsigned TextureOf(ObjectHandle render_texture) const;
+
+  // Image files as textures, shared with the UI overlay.
+  TextureCache& textures();
 
  private:
   struct Impl;

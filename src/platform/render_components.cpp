@@ -1,5 +1,7 @@
 #include "platform/render_components.h"
 
+#include <stb/stb_image.h>
+
 #include "platform/game_object.h"
 #include "platform/world.h"
 
@@ -39,8 +41,47 @@ REACH_REGISTER(Mesh);
 void Material::Reflect(TypeBuilder<Material>& t) {
   t.Field("color", &Material::color_);
   t.Field("mainTexture", &Material::main_texture_);
+  t.Field("emission", &Material::emission_);
+  t.Field("textureScale", &Material::texture_scale_);
+  t.AfterLoad(&Material::CheckTexture);
 }
 REACH_REGISTER(Material);
+
+bool Material::CheckTexture(const std::filesystem::path& assets_dir, std::string& error) {
+  if (main_texture_.empty()) return true;
+  const std::filesystem::path file = assets_dir / main_texture_;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    error = "mainTexture: no such file: " + main_texture_;
+    return false;
+  }
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info(file.string().c_str(), &w, &h, &channels) || w <= 0 || h <= 0) {
+    error = "mainTexture: not a readable image: " + main_texture_;
+    return false;
+  }
+  texture_file_ = file;
+  return true;
+}
+
+void Light::Reflect(TypeBuilder<Light>& t) {
+  t.Field("type", &Light::type_);
+  t.Field("color", &Light::color_);
+  t.Field("intensity", &Light::intensity_);
+  t.Field("range", &Light::range_);
+  t.Field("spotAngle", &Light::spot_angle_);
+  t.Field("shadows", &Light::shadows_);
+  t.Field("flicker", &Light::flicker_);
+}
+REACH_REGISTER(Light);
+
+void RenderSettings::Reflect(TypeBuilder<RenderSettings>& t) {
+  t.Field("ambientLight", &RenderSettings::ambient_);
+  t.Field("fogColor", &RenderSettings::fog_color_);
+  t.Field("fogDensity", &RenderSettings::fog_density_);
+  t.Field("vignette", &RenderSettings::vignette_);
+}
+REACH_REGISTER(RenderSettings);
 
 MeshRenderer::MeshRenderer() = default;
 MeshRenderer::~MeshRenderer() = default;
@@ -64,6 +105,9 @@ Material& MeshRenderer::material() {
     if (const Material* shared = shared_material_.get()) {
       own_material_->SetColor(shared->color());
       own_material_->SetMainTexture(shared->mainTexture());
+      own_material_->SetEmission(shared->emission());
+      own_material_->SetTextureScale(shared->textureScale());
+      own_material_->SetTextureFile(shared->textureFile());
       own_material_->SetName(shared->name() + " (Instance)");
     }
   }

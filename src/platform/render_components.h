@@ -3,6 +3,7 @@
 // renderers with their materials, and the assets they refer to. All of it is
 // plain state here; the window's renderer reads it.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,7 +59,8 @@ class Camera final : public Component {
   float near_clip_ = 0.3f;
   float far_clip_ = 1000;
   float depth_ = 0;
-  Color background_{0.19f, 0.3f, 0.47f, 1};
+  // Near black: the level's own dark shows, never a bright sky.
+  Color background_{0.012f, 0.012f, 0.018f, 1};
   Ref<RenderTexture> target_texture_;
 };
 
@@ -79,15 +81,33 @@ class Material final : public Object {
  public:
   const Color& color() const { return color_; }
   void SetColor(const Color& c) { color_ = c; }
-  // Texture file inside content; empty for none.
+  // Texture file relative to content/assets (PNG or JPEG); empty for none.
   const std::string& mainTexture() const { return main_texture_; }
   void SetMainTexture(std::string path) { main_texture_ = std::move(path); }
+  // Light the surface gives off by itself, unaffected by lights and fog
+  // (lamps, signs). Black for none.
+  const Color& emission() const { return emission_; }
+  void SetEmission(const Color& c) { emission_ = c; }
+  // World units one repeat of the texture covers on built-in shapes, which
+  // are textured by world position so scaled boxes don't stretch it.
+  float textureScale() const { return texture_scale_; }
+  void SetTextureScale(float units) { texture_scale_ = units; }
+
+  // After content set the fields: checks that the texture file is there and
+  // is an image (its header only; the pixels load in the window).
+  bool CheckTexture(const std::filesystem::path& assets_dir, std::string& error);
+  // The texture's file as found by CheckTexture; empty before, or for none.
+  const std::filesystem::path& textureFile() const { return texture_file_; }
+  void SetTextureFile(std::filesystem::path file) { texture_file_ = std::move(file); }
 
   static void Reflect(TypeBuilder<Material>& t);
 
  private:
   Color color_{1, 1, 1, 1};
   std::string main_texture_;
+  Color emission_{0, 0, 0, 1};
+  float texture_scale_ = 2;
+  std::filesystem::path texture_file_;
 };
 
 // Draws a mesh (a built-in shape, or a mesh asset when one is set) with a
@@ -127,6 +147,64 @@ class MeshRenderer final : public Component {
   std::unique_ptr<Material> own_material_;
 };
 
+enum class LightType { Spot, Directional, Point };
+
+// A light source. Spot and point lights fade to nothing at `range`; a
+// directional light shines along the object's forward axis everywhere. The
+// renderer uses the brightest few lights near the camera; one spot light with
+// `shadows` on casts shadows (a shadow map).
+class Light final : public Component {
+ public:
+  LightType type() const { return type_; }
+  void SetType(LightType t) { type_ = t; }
+  const Color& color() const { return color_; }
+  void SetColor(const Color& c) { color_ = c; }
+  float intensity() const { return intensity_; }
+  void SetIntensity(float i) { intensity_ = i; }
+  float range() const { return range_; }  // metres
+  void SetRange(float r) { range_ = r; }
+  float spotAngle() const { return spot_angle_; }  // full cone, degrees
+  void SetSpotAngle(float degrees) { spot_angle_ = degrees; }
+  bool shadows() const { return shadows_; }
+  void SetShadows(bool on) { shadows_ = on; }
+  // 0 steady .. 1 strongly flickering, as a failing tube does.
+  float flicker() const { return flicker_; }
+
+  static void Reflect(TypeBuilder<Light>& t);
+
+ private:
+  LightType type_ = LightType::Point;
+  Color color_{1, 1, 1, 1};
+  float intensity_ = 1;
+  float range_ = 10;
+  float spot_angle_ = 30;
+  bool shadows_ = false;
+  float flicker_ = 0;
+};
+
+// The scene's mood: the light that reaches everything and the fog that
+// swallows distance. Without one in the scene the renderer uses these
+// defaults; with several, the first found wins.
+class RenderSettings final : public Component {
+ public:
+  const Color& ambientLight() const { return ambient_; }
+  void SetAmbientLight(const Color& c) { ambient_ = c; }
+  const Color& fogColor() const { return fog_color_; }
+  // Exponential-squared fog: at distance d the view keeps exp(-(density d)^2).
+  float fogDensity() const { return fog_density_; }
+  void SetFogDensity(float d) { fog_density_ = d; }
+  // Darkens the corners of the view, 0 none .. 1 strong.
+  float vignette() const { return vignette_; }
+
+  static void Reflect(TypeBuilder<RenderSettings>& t);
+
+ private:
+  Color ambient_{0.035f, 0.035f, 0.045f, 1};
+  Color fog_color_{0.012f, 0.012f, 0.018f, 1};
+  float fog_density_ = 0.06f;
+  float vignette_ = 0.45f;
+};
+
 }  // namespace reach
 
 REACH_ENUM(reach::PrimitiveType, {{"None", 0},
@@ -136,3 +214,4 @@ REACH_ENUM(reach::PrimitiveType, {{"None", 0},
                                   {"Plane", 4},
                                   {"Quad", 5},
                                   {"Cylinder", 6}});
+REACH_ENUM(reach::LightType, {{"Spot", 0}, {"Directional", 1}, {"Point", 2}});
