@@ -1,7 +1,9 @@
 #include "app/window_game.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include <SDL.h>
@@ -17,6 +19,7 @@
 #include "platform/world.h"
 
 #include "app/window_audio.h"
+#include "app/window_gl.h"
 #include "app/window_overlay.h"
 #include "app/window_scene_renderer.h"
 
@@ -94,6 +97,9 @@ struct GameWindow::Impl {
   int width = 0, height = 0;       // drawable pixels
   float scale_x = 1, scale_y = 1;  // drawable pixels per window unit
   bool mouse_finger = false;       // the left button is down as a finger
+  bool vsync = false;
+  double frame_seconds = 1.0 / 60;  // the display's refresh period
+  Uint64 last_present = 0;
 
   ~Impl() {
     scene.reset();
@@ -132,9 +138,14 @@ std::unique_ptr<GameWindow> GameWindow::Open(int width, int height, std::string&
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
+  // REACH_GL=es3 asks for the phone's API, OpenGL ES 3.0, so the desktop can
+  // check that the renderer stays within it.
+  const char* api = std::getenv("REACH_GL");
+  const bool es = api && std::string_view(api) == "es3";
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   impl->window =
@@ -146,17 +157,22 @@ std::unique_ptr<GameWindow> GameWindow::Open(int width, int height, std::string&
   }
   impl->context = SDL_GL_CreateContext(impl->window);
   if (!impl->context) {
-    error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    error = std::string(es ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") +
+            SDL_GetError();
     return nullptr;
   }
   SDL_GL_MakeCurrent(impl->window, impl->context);
-  SDL_GL_SetSwapInterval(1);
+  // Vsync where the driver has it; else Present caps the rate at the display's.
+  impl->vsync = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() == 1;
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+    impl->frame_seconds = 1.0 / mode.refresh_rate;
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini beside the player's files
   impl->imgui_sdl = ImGui_ImplSDL2_InitForOpenGL(impl->window, impl->context);
-  impl->imgui_gl = ImGui_ImplOpenGL3_Init("#version 330 core");
+  impl->imgui_gl = ImGui_ImplOpenGL3_Init(ContextIsEs() ? "#version 300 es" : "#version 330 core");
   if (!impl->imgui_sdl || !impl->imgui_gl) {
     error = "the UI renderer could not start";
     return nullptr;
@@ -312,6 +328,21 @@ bool GameWindow::SaveScreenshot(const std::filesystem::path& file, std::string& 
   return true;
 }
 
-void GameWindow::Present() { SDL_GL_SwapWindow(impl_->window); }
+void GameWindow::Present() {
+  Impl& m = *impl_;
+  SDL_GL_SwapWindow(m.window);
+  // Offscreen and virtual displays swap at once: hold the frame to the
+  // display's period rather than spin at hundreds of frames a second.
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (m.last_present != 0) {
+    const double spent = static_cast<double>(now - m.last_present) / freq;
+    if (spent < m.frame_seconds * 0.9 || !m.vsync) {
+      const double wait = m.frame_seconds - spent;
+      if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000));
+    }
+  }
+  m.last_present = SDL_GetPerformanceCounter();
+}
 
 }  // namespace reach::app

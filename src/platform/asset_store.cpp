@@ -223,8 +223,14 @@ Object* AssetStore::Load(std::string_view path, std::vector<ContentError>& error
   Fill(*e);
   if (e->type->after_load) {
     std::string error;
-    if (!e->type->after_load(*e->object, dir_, error))
-      errors.push_back(ContentError{e->label, 1, 1, error});
+    if (!e->type->after_load(*e->object, dir_, error)) {
+      // "field: why" points at that field's value.
+      const size_t colon = error.find(": ");
+      const NodeId at =
+          colon == std::string::npos ? kNoNode : e->doc.Find(e->fields, error.substr(0, colon));
+      errors.push_back(at != kNoNode ? e->doc.Error(at, error)
+                                     : ContentError{e->label, 1, 1, error});
+    }
   }
   return e->object.get();
 }

@@ -35,7 +35,9 @@ void AudioClip::Reflect(TypeBuilder<AudioClip>& t) {
 
 bool AudioClip::ReadFile(const std::filesystem::path& assets_dir, std::string& error) {
   if (file_.empty()) return true;
-  return LoadWav(assets_dir / file_, &error);
+  if (LoadWav(assets_dir / file_, &error)) return true;
+  error = "file: " + file_ + ": " + error;
+  return false;
 }
 
 std::unique_ptr<AudioClip> AudioClip::Tone(float frequency, float seconds) {

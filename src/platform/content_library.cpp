@@ -293,8 +293,10 @@ std::vector<ContentError> ContentLibrary::Lint() {
     // checked where it is used.
     SceneBinder(draft, *m.assets, m.rules).Check(errors, false);
   }
+  // Loaded, not only checked: loading reads the files assets name (images,
+  // sounds, models), so a missing or broken one is found here too.
   for (const std::string& path : YamlFilesUnder(m.dir / "assets", true))
-    m.assets->Check(path, errors);
+    if (m.assets->Check(path, errors)) m.assets->Load(path, errors);
   Normalize(errors, 0);
   return errors;
 }

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -49,7 +52,29 @@ class ScopedEnv {
 
 struct Image {
   int width = 0, height = 0;
-  std::set<uint32_t> colours;  // distinct RGBA values
+  std::vector<unsigned char> rgba;
+  std::set<uint32_t> colours;  // distinct RGBA values, the first 16
+
+  // Rec. 709 luma of a pixel, 0..255.
+  double Luma(int x, int y) const {
+    const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
+  }
+  // Mean and standard deviation of the luma over a region (the whole image by default).
+  std::pair<double, double> LumaStats(int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) const {
+    if (x1 < 0) x1 = width;
+    if (y1 < 0) y1 = height;
+    double sum = 0, sq = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const double l = Luma(x, y);
+        sum += l;
+        sq += l * l;
+      }
+    const double n = static_cast<double>(x1 - x0) * (y1 - y0);
+    const double mean = sum / n;
+    return {mean, std::sqrt(std::max(sq / n - mean * mean, 0.0))};
+  }
 };
 
 std::optional<Image> LoadPng(const fs::path& file) {
@@ -58,6 +83,7 @@ std::optional<Image> LoadPng(const fs::path& file) {
   unsigned char* data = stbi_load(file.string().c_str(), &image.width, &image.height, &channels, 4);
   if (!data) return std::nullopt;
   const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+  image.rgba.assign(data, data + count * 4);
   for (size_t i = 0; i < count && image.colours.size() < 16; ++i) {
     uint32_t rgba = 0;
     std::memcpy(&rgba, data + i * 4, 4);
@@ -123,6 +149,51 @@ TEST(Window, ScreenshotOfTheMenuShowsTheSceneAtTheWindowSize) {
   EXPECT_EQ(png->height, 720);
   // The camera's background with the menu's panels and text over it.
   EXPECT_GT(png->colours.size(), 2u);
+}
+
+// A screenshot of `scene` after `seconds`, under the offscreen driver; skips
+// the test where no GL context can be made.
+std::optional<Image> Screenshot(const testing::TempDir& dir, const std::string& scene,
+                                const char* seconds, const char* api = "core") {
+  ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+  ScopedEnv gl("REACH_GL", api);
+  const fs::path shot = dir.path() / (scene + "_" + api + ".png");
+  const Child run =
+      RunInChild({"play", "--content", kContent.string(), "--data-dir", dir.path().string(),
+                  "--scene", scene, "--seconds", seconds, "--screenshot", shot.string()},
+                 dir.path());
+  EXPECT_EQ(run.code, kExitOk) << run.err;
+  EXPECT_EQ(run.err.find("shader"), std::string::npos) << run.err;
+  return LoadPng(shot);
+}
+
+// The level at the first spawn point, on the desktop API and on the phone's
+// (OpenGL ES 3.0): dark overall, but lit unevenly by the torch, and the same
+// picture from both.
+TEST(Window, LevelIsDarkAndTorchLitOnBothApis) {
+  if (!fs::exists(kContent / "build.yaml")) GTEST_SKIP() << "no content at " << kContent;
+  testing::TempDir dir;
+  std::optional<Image> first;
+  for (const char* api : {"core", "es3"}) {
+    SCOPED_TRACE(api);
+    const auto png = Screenshot(dir, "MC_maps", "0.5", api);
+    ASSERT_TRUE(png);
+    const auto [mean, spread] = png->LumaStats();
+    EXPECT_GT(mean, 3) << "nothing lit";
+    EXPECT_LT(mean, 80) << "too bright for the mood";
+    // The torch's pool against the dark: top band darker than the bottom centre.
+    const auto top = png->LumaStats(0, 0, png->width, png->height / 6).first;
+    const auto pool =
+        png->LumaStats(png->width * 3 / 8, png->height * 3 / 4, png->width * 5 / 8, png->height)
+            .first;
+    EXPECT_GT(pool, top + 10) << "no torch light on the ground";
+    EXPECT_GT(spread, 8) << "flat, unlit picture";
+    if (!first) {
+      first = png;
+    } else {
+      EXPECT_NEAR(png->LumaStats().first, first->LumaStats().first, 2.0);
+    }
+  }
 }
 
 }  // namespace
