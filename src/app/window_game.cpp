@@ -19,6 +19,7 @@
 #include "platform/world.h"
 
 #include "app/window_audio.h"
+#include "app/window_fonts.h"
 #include "app/window_gl.h"
 #include "app/window_overlay.h"
 #include "app/window_scene_renderer.h"
@@ -171,6 +172,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(int width, int height, std::string&
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini beside the player's files
+  LoadUiFonts();
   impl->imgui_sdl = ImGui_ImplSDL2_InitForOpenGL(impl->window, impl->context);
   impl->imgui_gl = ImGui_ImplOpenGL3_Init(ContextIsEs() ? "#version 300 es" : "#version 330 core");
   if (!impl->imgui_sdl || !impl->imgui_gl) {

@@ -1,16 +1,23 @@
 #include "app/window_overlay.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include <imgui.h>
 
 #include "platform/ad_sdk.h"
+#include "platform/transform.h"
+#include "platform/ui_canvas.h"
 #include "platform/ui_graphics.h"
 #include "platform/ui_system.h"
 #include "platform/world.h"
 
+#include "app/window_fonts.h"
 #include "app/window_scene_renderer.h"
+#include "app/window_textures.h"
 
 namespace reach::app {
 namespace {
@@ -27,13 +34,21 @@ void Corners(const Rect& r, int height, ImVec2& min, ImVec2& max) {
   max = ImVec2(r.x + r.width, h - r.y);
 }
 
+// The scale of the outermost canvas above a graphic: canvas units to pixels.
+float CanvasScale(const Graphic& g) {
+  float scale = 1;
+  for (const Transform* t = &g.transform(); t; t = t->parent())
+    if (const auto* canvas = t->gameObject().GetComponent<Canvas>()) scale = canvas->scaleFactor();
+  return scale;
+}
+
 void DrawText(ImDrawList& list, const Text& text, const Rect& rect, const Color& color,
               int height) {
   if (text.text().empty()) return;
   ImVec2 min, max;
   Corners(rect, height, min, max);
-  ImFont* font = ImGui::GetFont();
-  const float size = static_cast<float>(std::max(text.fontSize(), 1));
+  const float size = static_cast<float>(std::max(text.fontSize(), 1)) * CanvasScale(text);
+  ImFont* font = UiFont(size);
   const float wrap = std::max(rect.width, 1.0f);
   const char* begin = text.text().data();
   const char* end = begin + text.text().size();
@@ -42,45 +57,124 @@ void DrawText(ImDrawList& list, const Text& text, const Rect& rect, const Color&
   const int column = anchor % 3, row = anchor / 3;
   const float x = min.x + (max.x - min.x - extent.x) * 0.5f * static_cast<float>(column);
   const float y = min.y + (max.y - min.y - extent.y) * 0.5f * static_cast<float>(row);
+  // A soft shadow keeps light text readable over a bright patch of the view.
+  const ImU32 shadow = IM_COL32(0, 0, 0, static_cast<int>(160 * Clamp01(color.a)));
+  const float off = std::max(1.0f, size / 24);
+  list.AddText(font, size, ImVec2(x + off, y + off), shadow, begin, end, wrap);
   list.AddText(font, size, ImVec2(x, y), ToImColor(color), begin, end, wrap);
 }
 
-// Filled images show their share: linear fills crop the rect, radial ones a pie.
-void DrawImage(ImDrawList& list, const Image& image, const Rect& rect, ImU32 color, int height) {
+// What part of its texture a sprite shows, as ImGui texture corners (top-left
+// origin; sprite rects count pixels from the bottom-left).
+struct SpriteImage {
+  ImTextureID texture = nullptr;
+  ImVec2 uv0{0, 0}, uv1{1, 1};
+};
+
+SpriteImage SpriteOf(const Image& image, TextureCache* textures) {
+  SpriteImage out;
+  const Sprite* sprite = image.sprite().get();
+  if (!sprite || !textures) return out;
+  const unsigned texture = textures->Ui(sprite->textureFile());
+  if (texture == 0) return out;
+  out.texture = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture));
+  const auto [w, h] = textures->SizeOf(texture);
+  const Rect& r = sprite->rect();
+  if (r.width > 0 && r.height > 0 && w > 0 && h > 0) {
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    out.uv0 = ImVec2(r.x / fw, 1 - (r.y + r.height) / fh);
+    out.uv1 = ImVec2((r.x + r.width) / fw, 1 - r.y / fh);
+  }
+  return out;
+}
+
+void Quad(ImDrawList& list, const SpriteImage& s, ImVec2 min, ImVec2 max, ImVec2 uv0, ImVec2 uv1,
+          ImU32 color) {
+  if (s.texture)
+    list.AddImage(s.texture, min, max, uv0, uv1, color);
+  else
+    list.AddRectFilled(min, max, color);
+}
+
+// Where a ray from the rect's centre at `angle` (screen radians, y down)
+// leaves the rect.
+ImVec2 RayToEdge(ImVec2 min, ImVec2 max, float angle) {
+  const ImVec2 c((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);
+  const float dx = std::cos(angle), dy = std::sin(angle);
+  const float hx = (max.x - min.x) * 0.5f, hy = (max.y - min.y) * 0.5f;
+  const float tx = std::abs(dx) > 1e-6f ? hx / std::abs(dx) : FLT_MAX;
+  const float ty = std::abs(dy) > 1e-6f ? hy / std::abs(dy) : FLT_MAX;
+  const float t = std::min(tx, ty);
+  return ImVec2(c.x + dx * t, c.y + dy * t);
+}
+
+// A radial fill: a fan from the centre, clockwise from the top, that shows
+// the sprite (or the colour) under the share `amount` of a full turn.
+void Pie(ImDrawList& list, const SpriteImage& s, ImVec2 min, ImVec2 max, float amount,
+         ImU32 color) {
+  constexpr int kSteps = 64;
+  constexpr float kTop = -1.5707963f, kTurn = 6.2831853f;
+  const int steps = std::max(1, static_cast<int>(kSteps * amount));
+  const ImVec2 c((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);
+  auto uv = [&](ImVec2 p) {
+    const float u = (p.x - min.x) / std::max(max.x - min.x, 1e-3f);
+    const float v = (p.y - min.y) / std::max(max.y - min.y, 1e-3f);
+    return ImVec2(s.uv0.x + (s.uv1.x - s.uv0.x) * u, s.uv0.y + (s.uv1.y - s.uv0.y) * v);
+  };
+  const ImTextureID texture =
+      s.texture ? s.texture : ImGui::GetIO().Fonts->TexID;  // the atlas has a white pixel
+  const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+  list.PushTextureID(texture);
+  list.PrimReserve(steps * 3, steps * 3);
+  for (int i = 0; i < steps; ++i) {
+    const float a0 = kTop + kTurn * amount * static_cast<float>(i) / static_cast<float>(steps);
+    const float a1 = kTop + kTurn * amount * static_cast<float>(i + 1) / static_cast<float>(steps);
+    const ImVec2 p0 = RayToEdge(min, max, a0), p1 = RayToEdge(min, max, a1);
+    list.PrimVtx(c, s.texture ? uv(c) : white, color);
+    list.PrimVtx(p0, s.texture ? uv(p0) : white, color);
+    list.PrimVtx(p1, s.texture ? uv(p1) : white, color);
+  }
+  list.PopTextureID();
+}
+
+// Filled images show their share: linear fills crop the rect (and the
+// sprite with it), radial ones a pie.
+void DrawImage(ImDrawList& list, const Image& image, const Rect& rect, ImU32 color, int height,
+               TextureCache* textures) {
   ImVec2 min, max;
   Corners(rect, height, min, max);
+  const SpriteImage s = SpriteOf(image, textures);
   if (image.type() != ImageType::Filled || image.fillAmount() >= 1) {
-    list.AddRectFilled(min, max, color);
+    Quad(list, s, min, max, s.uv0, s.uv1, color);
     return;
   }
   const float amount = image.fillAmount();
   if (amount <= 0) return;
+  ImVec2 uv0 = s.uv0, uv1 = s.uv1;
   switch (image.fillMethod()) {
     case FillMethod::Horizontal:
-      if (image.fillOrigin() == 0)
+      if (image.fillOrigin() == 0) {
         max.x = min.x + (max.x - min.x) * amount;
-      else
+        uv1.x = uv0.x + (uv1.x - uv0.x) * amount;
+      } else {
         min.x = max.x - (max.x - min.x) * amount;
-      list.AddRectFilled(min, max, color);
+        uv0.x = uv1.x - (uv1.x - uv0.x) * amount;
+      }
+      Quad(list, s, min, max, uv0, uv1, color);
       break;
     case FillMethod::Vertical:
-      if (image.fillOrigin() == 0)
+      if (image.fillOrigin() == 0) {
         min.y = max.y - (max.y - min.y) * amount;
-      else
+        uv0.y = uv1.y - (uv1.y - uv0.y) * amount;
+      } else {
         max.y = min.y + (max.y - min.y) * amount;
-      list.AddRectFilled(min, max, color);
+        uv1.y = uv0.y + (uv1.y - uv0.y) * amount;
+      }
+      Quad(list, s, min, max, uv0, uv1, color);
       break;
-    default: {
-      const ImVec2 centre((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);
-      const float radius = std::max(max.x - min.x, max.y - min.y) * 0.5f;
-      constexpr float kTop = -1.5707963f, kTurn = 6.2831853f;
-      list.PushClipRect(min, max, true);
-      list.PathLineTo(centre);
-      list.PathArcTo(centre, radius * 1.5f, kTop, kTop + kTurn * amount, 48);
-      list.PathFillConvex(color);
-      list.PopClipRect();
+    default:
+      Pie(list, s, min, max, amount, color);
       break;
-    }
   }
 }
 
@@ -92,7 +186,7 @@ void DrawAdViews(ImDrawList& list, const AdViews& views, bool mrec, int width, i
     const Color bg = v.background.a > 0 ? v.background : Color{0.85f, 0.85f, 0.85f, 1};
     list.AddRectFilled(min, max, ToImColor(bg));
     list.AddRect(min, max, IM_COL32(60, 60, 60, 255));
-    list.AddText(ImVec2(min.x + 6, min.y + 6), IM_COL32(30, 30, 30, 255),
+    list.AddText(UiFont(16), 16, ImVec2(min.x + 6, min.y + 6), IM_COL32(30, 30, 30, 255),
                  mrec ? "Ad (MRec)" : "Ad (banner)");
   }
 }
@@ -104,7 +198,7 @@ void DrawFullscreenAd(ImDrawList& list, const ShownAd& ad, int width, int height
   char title[96];
   std::snprintf(title, sizeof title, "Advertisement (%.*s)", static_cast<int>(name.size()),
                 name.data());
-  ImFont* font = ImGui::GetFont();
+  ImFont* font = UiFont(32);
   const float big = 32;
   const ImVec2 t = font->CalcTextSizeA(big, FLT_MAX, 0, title);
   list.AddText(font, big, ImVec2((size.x - t.x) * 0.5f, size.y * 0.45f - t.y), IM_COL32_WHITE,
@@ -177,7 +271,7 @@ bool ClickAds(AdSdk& ads, Vector2 point, int width, int height) {
   return false;
 }
 
-void DrawOverlay(World& world, int width, int height, const SceneRenderer* scene) {
+void DrawOverlay(World& world, int width, int height, SceneRenderer* scene) {
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
   if (auto* ui = world.GetSystem<UISystem>()) {
     // Tweens and LateUpdate moved things since step 1.
@@ -188,7 +282,8 @@ void DrawOverlay(World& world, int width, int height, const SceneRenderer* scene
       if (const auto* text = dynamic_cast<const Text*>(g))
         DrawText(list, *text, item.screen_rect, item.color, height);
       else if (const auto* image = dynamic_cast<const Image*>(g))
-        DrawImage(list, *image, item.screen_rect, ToImColor(item.color), height);
+        DrawImage(list, *image, item.screen_rect, ToImColor(item.color), height,
+                  scene ? &scene->textures() : nullptr);
       else if (const unsigned texture = RawImageTexture(g, scene); texture != 0) {
         ImVec2 min, max;
         Corners(item.screen_rect, height, min, max);

@@ -29,8 +29,8 @@ Rect AdViewRect(bool mrec, int position, int width, int height);
 // (the game must not see it).
 bool ClickAds(AdSdk& ads, Vector2 point, int width, int height);
 
-// `scene` supplies the textures RawImages show; without it they draw as
-// plain rectangles.
-void DrawOverlay(World& world, int width, int height, const SceneRenderer* scene);
+// `scene` supplies the textures RawImages and sprites show; without it they
+// draw as plain rectangles.
+void DrawOverlay(World& world, int width, int height, SceneRenderer* scene);
 
 }  // namespace reach::app

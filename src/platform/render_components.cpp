@@ -47,21 +47,26 @@ void Material::Reflect(TypeBuilder<Material>& t) {
 }
 REACH_REGISTER(Material);
 
-bool Material::CheckTexture(const std::filesystem::path& assets_dir, std::string& error) {
-  if (main_texture_.empty()) return true;
-  const std::filesystem::path file = assets_dir / main_texture_;
+bool FindImageFile(const std::filesystem::path& assets_dir, const std::string& relative,
+                   const char* field, std::filesystem::path& found, std::string& error) {
+  const std::filesystem::path file = assets_dir / relative;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
-    error = "mainTexture: no such file: " + main_texture_;
+    error = std::string(field) + ": no such file: " + relative;
     return false;
   }
   int w = 0, h = 0, channels = 0;
   if (!stbi_info(file.string().c_str(), &w, &h, &channels) || w <= 0 || h <= 0) {
-    error = "mainTexture: not a readable image: " + main_texture_;
+    error = std::string(field) + ": not a readable image: " + relative;
     return false;
   }
-  texture_file_ = file;
+  found = file;
   return true;
+}
+
+bool Material::CheckTexture(const std::filesystem::path& assets_dir, std::string& error) {
+  if (main_texture_.empty()) return true;
+  return FindImageFile(assets_dir, main_texture_, "mainTexture", texture_file_, error);
 }
 
 void Light::Reflect(TypeBuilder<Light>& t) {

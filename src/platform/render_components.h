@@ -13,6 +13,12 @@
 
 namespace reach {
 
+// For assets that name an image file relative to content/assets: finds it
+// and reads its header (the pixels load in the window). On failure, `error`
+// says why, prefixed by `field` (content errors point at that field).
+bool FindImageFile(const std::filesystem::path& assets_dir, const std::string& relative,
+                   const char* field, std::filesystem::path& found, std::string& error);
+
 // An off-screen image a camera draws into (a live preview shown by a RawImage).
 class RenderTexture final : public Object {
  public:

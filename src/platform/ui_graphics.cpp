@@ -5,8 +5,14 @@ namespace reach {
 void Sprite::Reflect(TypeBuilder<Sprite>& t) {
   t.Field("texture", &Sprite::texture_);
   t.Field("rect", &Sprite::rect_);
+  t.AfterLoad(&Sprite::CheckTexture);
 }
 REACH_REGISTER(Sprite);
+
+bool Sprite::CheckTexture(const std::filesystem::path& assets_dir, std::string& error) {
+  if (texture_.empty()) return true;
+  return FindImageFile(assets_dir, texture_, "texture", texture_file_, error);
+}
 
 void Graphic::Reflect(TypeBuilder<Graphic>& t) {
   t.Field("color", &Graphic::color_);

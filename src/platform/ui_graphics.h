@@ -4,6 +4,7 @@
 // text labels. Each is a Graphic: a colour and whether it takes pointer hits.
 // A graphic needs a RectTransform on its object to be laid out and hit.
 
+#include <filesystem>
 #include <string>
 
 #include "platform/component.h"
@@ -13,7 +14,7 @@
 
 namespace reach {
 
-// A region of a texture file in content.
+// A region of a texture file in content (relative to content/assets).
 class Sprite final : public Object {
  public:
   const std::string& texture() const { return texture_; }
@@ -21,12 +22,17 @@ class Sprite final : public Object {
   // Pixel region inside the texture; zero size means the whole texture.
   const Rect& rect() const { return rect_; }
   void SetRect(const Rect& r) { rect_ = r; }
+  // The texture's file as found when the asset loaded; empty before, or for none.
+  const std::filesystem::path& textureFile() const { return texture_file_; }
+  // After content set the fields: checks that `texture` is a readable image.
+  bool CheckTexture(const std::filesystem::path& assets_dir, std::string& error);
 
   static void Reflect(TypeBuilder<Sprite>& t);
 
  private:
   std::string texture_;
   Rect rect_;
+  std::filesystem::path texture_file_;
 };
 
 class Graphic : public Component {
