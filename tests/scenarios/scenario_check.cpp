@@ -48,10 +48,10 @@ std::vector<std::string> ReadLines(const YAML::Node& n, const char* what) {
 Scenario Parse(const fs::path& file, const YAML::Node& root) {
   if (!root.IsMap()) throw LoadError{"a scenario is a map of settings", 1};
   static const std::set<std::string> kKeys = {
-      "description",   "content",    "scene",      "scene_yaml",      "seconds",
-      "frames",        "dt",         "input",      "input_file",      "set",
-      "dump",          "expect_log", "forbid_log", "expect_settings", "expect_stdout",
-      "expect_stderr", "expect_exit"};
+      "description",   "content",     "scene",      "scene_yaml",      "seconds",
+      "frames",        "dt",          "input",      "input_file",      "set",
+      "dump",          "expect_log",  "forbid_log", "expect_settings", "expect_stdout",
+      "expect_stderr", "expect_exit", "edit"};
   Scenario s;
   s.file = file;
   const fs::path dir = file.parent_path();
@@ -80,6 +80,16 @@ Scenario Parse(const fs::path& file, const YAML::Node& root) {
     if (key == "expect_stdout") s.expect_stdout = ReadLines(v, "expect_stdout");
     if (key == "expect_stderr") s.expect_stderr = ReadLines(v, "expect_stderr");
     if (key == "expect_exit") s.expect_exit = Read<int>(v, "expect_exit");
+    if (key == "edit") {
+      if (!v.IsSequence()) throw LoadError{"edit is a list of {file, replace, with}", LineOf(v)};
+      for (const YAML::Node& e : v) {
+        if (!e.IsMap() || !e["file"] || !e["replace"] || !e["with"] || e.size() != 3)
+          throw LoadError{"an edit is {file: PATH, replace: TEXT, with: TEXT}", LineOf(e)};
+        s.edits.push_back({Read<std::string>(e["file"], "file"),
+                           Read<std::string>(e["replace"], "replace"),
+                           Read<std::string>(e["with"], "with")});
+      }
+    }
     if (key == "expect_settings") {
       if (!v.IsMap()) throw LoadError{"expect_settings must map keys to integers or ~", LineOf(v)};
       for (const auto& kv : v) {

@@ -11,12 +11,21 @@
 
 namespace reach::scenario {
 
+// A text change made to a copy of the content before the run ("a door that
+// never opens"), to show that a check catches the broken content.
+struct ContentEdit {
+  std::string file;  // relative to the content directory
+  std::string replace;
+  std::string with;
+};
+
 struct Scenario {
   std::filesystem::path file;
   std::string description;
   std::filesystem::path content;          // content directory (default: content/ beside the file)
   std::string scene;                      // scene name in the build list
   std::optional<std::string> scene_yaml;  // inline scene, added to a copy of the content
+  std::vector<ContentEdit> edits;         // made to a copy of the content
   std::optional<double> seconds;
   std::optional<long long> frames;
   std::optional<double> dt;

@@ -68,6 +68,7 @@ TEST_F(ScenarioFile, RefusesMistakesWithTheirLine) {
       {"scene: A\nexpect_log: just one\n", ":2: expect_log must be a list of lines"},
       {"scene: A\nset: {chapter: three}\n", ":2: a setting has the wrong type"},
       {"scene: A\nseconds: 1\nframes: 2\n", "give seconds or frames, not both"},
+      {"scene: A\nedit: [{file: x, replace: y}]\n", ":2: an edit is {file: PATH, replace: TEXT"},
       {"scene: [A\n", ":2:"},  // YAML syntax, reported by the parser
   };
   for (const Case& c : cases) {

@@ -97,6 +97,11 @@ void WriteFile(const fs::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
 }
 
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 int Usage() {
   std::cerr << "usage: scenario_runner --reach PATH/TO/reach [--keep] FILE.scenario\n";
   return 2;
@@ -130,7 +135,7 @@ int main(int argc, char** argv) {
 
   const fs::path tmp = MakeTempDir();
   fs::path content = s->content;
-  if (s->scene_yaml) {
+  if (s->scene_yaml || !s->edits.empty()) {
     // The inline scene replaces scenes/NAME.yaml in a copy of the content.
     content = tmp / "content";
     std::error_code ec;
@@ -139,7 +144,18 @@ int main(int argc, char** argv) {
       std::cerr << file << ": can't copy content " << s->content << ": " << ec.message() << "\n";
       return 1;
     }
-    WriteFile(content / "scenes" / (s->scene + ".yaml"), *s->scene_yaml);
+    if (s->scene_yaml) WriteFile(content / "scenes" / (s->scene + ".yaml"), *s->scene_yaml);
+    for (const reach::scenario::ContentEdit& e : s->edits) {
+      // An edit that finds nothing would run the unbroken content.
+      std::string text = ReadFile(content / e.file);
+      const size_t at = text.find(e.replace);
+      if (e.replace.empty() || at == std::string::npos) {
+        std::cerr << file << ": edit: " << e.file << " has no \"" << e.replace << "\"\n";
+        return 1;
+      }
+      text.replace(at, e.replace.size(), e.with);
+      WriteFile(content / e.file, text);
+    }
   }
   std::optional<fs::path> input = s->input_file;
   if (s->input) {
