@@ -4,7 +4,8 @@
 // pass climbed plus any downward motion, landing on the first surface flat
 // enough to stand on. A step that ends on a surface too steep to stand on is
 // taken back and the move is redone without it, so steps never help to climb
-// slopes.
+// slopes; so is one that only runs the capsule into an overhang it would have
+// passed under.
 
 #include <cmath>
 
@@ -21,6 +22,10 @@ constexpr int kSlideIterations = 4;
 constexpr float kMinMove = 1e-6f;
 
 using Hit = PhysicsWorld::ControllerHit;
+
+float AcrossDistance(const Vector3& from, const Vector3& to) {
+  return glm::length(Vector2{to.x - from.x, to.z - from.z});
+}
 
 bool Finite(const Vector3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -69,6 +74,7 @@ class Mover {
   // The step offset was used and the way down met a surface too steep to
   // stand on (such as the edge of a ledge too high to climb).
   bool steppedOntoSteep() const { return stepped_ && landed_steep_; }
+  bool usedStep() const { return stepped_; }
 
  private:
   bool Walkable(const Vector3& n) const { return n.y >= min_ground_dot_ && n.y > 1e-4f; }
@@ -177,16 +183,28 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
   if (!physics || !Finite(motion) || !physics->PrepareController(*this, shape))
     return kCollidedNone;
   const Vector3 start = physics->Depenetrate(*this, shape, shape.position);
-  Mover mover(*this, *physics, shape);
-  Vector3 end = mover.Run(start, motion, grounded_);
-  if (mover.steppedOntoSteep()) end = mover.Run(start, motion, false);
+  Mover stepped(*this, *physics, shape);
+  Mover flat(*this, *physics, shape);
+  const Mover* mover = &stepped;
+  Vector3 end = stepped.Run(start, motion, grounded_);
+  if (stepped.steppedOntoSteep()) {
+    end = stepped.Run(start, motion, false);
+  } else if (stepped.usedStep() && (stepped.flags() & kCollidedSides)) {
+    // Raised by the step, the capsule can meet the edge of an overhang that
+    // it fits under unraised (a low passage): then the flat move wins.
+    const Vector3 flat_end = flat.Run(start, motion, false);
+    if (AcrossDistance(start, flat_end) > AcrossDistance(start, end) + 1e-4f) {
+      end = flat_end;
+      mover = &flat;
+    }
+  }
 
   transform().SetPosition(shape.origin + (end - shape.position));
   physics->PlaceController(*this, end);
   const float dt = world().time().delta_time;
   velocity_ = dt > 0 ? (end - shape.position) / dt : Vector3{0, 0, 0};
-  grounded_ = mover.grounded();
-  flags_ = static_cast<CollisionFlags>(mover.flags());
+  grounded_ = mover->grounded();
+  flags_ = static_cast<CollisionFlags>(mover->flags());
   return flags_;
 }
 

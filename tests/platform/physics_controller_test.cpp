@@ -132,6 +132,27 @@ TEST_F(ControllerTest, StepsOntoLowLedgesButNotHighOnes) {
   }
 }
 
+// A low passage: an overhang whose underside clears the capsule but not the
+// capsule raised by the step offset. Walking in, it fits under; one a little
+// taller than the gap is held at the overhang's face.
+TEST_F(ControllerTest, WalksUnderAnOverhangItFitsUnderButNotTallerOnes) {
+  Floor();
+  Box("overhang", {5, 1.3f + 1, 0}, {4, 2, 20});  // underside 1.3 above the floor
+  CharacterController* low = Player({0, 0, 0}, "crouched");
+  low->SetHeight(1);
+  low->SetRadius(0.2f);
+  Walker* low_walker = walker_;
+  CharacterController* tall = Player({0, 0, 5}, "standing");
+  tall->SetHeight(1.5f);
+  Walker* tall_walker = walker_;
+  StepFixed(5);
+  low_walker->speed = tall_walker->speed = {2, 0, 0};
+  StepFixed(150);
+  EXPECT_GT(low->transform().position().x, 5);
+  EXPECT_NEAR(Feet(*low), low->skinWidth(), 0.02f);
+  EXPECT_LE(tall->transform().position().x, 3 - tall->radius());
+}
+
 TEST_F(ControllerTest, StandsOnSlopesUpToTheLimitAndNoSteeper) {
   struct SlopeCase {
     float degrees;
