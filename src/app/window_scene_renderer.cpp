@@ -15,6 +15,7 @@
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/render_components.h"
+#include "platform/spline.h"
 #include "platform/transform.h"
 #include "platform/world.h"
 
@@ -165,6 +166,7 @@ struct SceneRenderer::Impl {
   std::vector<Camera*> cameras;
   std::vector<DrawItem> items;
   std::vector<const LineRenderer*> line_renderers;
+  std::vector<const SplineRenderer*> spline_renderers;
   std::vector<const Light*> lights;
   const RenderSettings* settings = nullptr;
   double time = 0;
@@ -284,6 +286,7 @@ struct SceneRenderer::Impl {
   void Gather(const World& world) {
     items.clear();
     line_renderers.clear();
+    spline_renderers.clear();
     lights.clear();
     settings = nullptr;
     time = world.time().time;
@@ -303,6 +306,8 @@ struct SceneRenderer::Impl {
         items.push_back({mesh, &shape, t.localToWorldMatrix(), 0, transparent});
       } else if (const auto* line = dynamic_cast<const LineRenderer*>(c.get())) {
         line_renderers.push_back(line);
+      } else if (const auto* spline = dynamic_cast<const SplineRenderer*>(c.get())) {
+        spline_renderers.push_back(spline);
       } else if (const auto* light = dynamic_cast<const Light*>(c.get())) {
         if (light->intensity() > 0) lights.push_back(light);
       } else if (const auto* s = dynamic_cast<const RenderSettings*>(c.get())) {
@@ -497,28 +502,47 @@ struct SceneRenderer::Impl {
 
   // A line with width: a flat band facing the eye, brighter along its middle
   // so it reads as a tube.
+  void AddRibbonSegment(const Vector3& a, const Vector3& b, float half, const Color& color,
+                        const Vector3& eye) {
+    const Color edge{color.r * 0.45f, color.g * 0.45f, color.b * 0.45f, color.a};
+    const Color core{std::min(color.r * 1.3f + 0.15f, 1.0f), std::min(color.g * 1.3f + 0.15f, 1.0f),
+                     std::min(color.b * 1.3f + 0.15f, 1.0f), color.a};
+    const Vector3 along = b - a;
+    Vector3 side = glm::cross(along, eye - (a + b) * 0.5f);
+    const float len = glm::length(side);
+    if (len < 1e-6f) return;
+    side *= half / len;
+    for (const auto& [p, q] : {std::pair{-side, Vector3{0}}, std::pair{Vector3{0}, side}}) {
+      const Color& cp = p == Vector3{0} ? core : edge;
+      const Color& cq = q == Vector3{0} ? core : edge;
+      for (const LineVertex& v :
+           {LineVertex{a + p, cp}, LineVertex{b + p, cp}, LineVertex{b + q, cq},
+            LineVertex{a + p, cp}, LineVertex{b + q, cq}, LineVertex{a + q, cq}})
+        ribbons.push_back(v);
+    }
+  }
+
   void AddRibbon(const LineRenderer& line, const Vector3& eye) {
     const float half = std::max(line.width(), 0.002f) * 0.5f;
-    const Color edge{line.color().r * 0.45f, line.color().g * 0.45f, line.color().b * 0.45f,
-                     line.color().a};
-    const Color core{std::min(line.color().r * 1.3f + 0.15f, 1.0f),
-                     std::min(line.color().g * 1.3f + 0.15f, 1.0f),
-                     std::min(line.color().b * 1.3f + 0.15f, 1.0f), line.color().a};
-    for (int i = 0; i + 1 < line.positionCount(); ++i) {
-      const Vector3 a = line.GetWorldPosition(i), b = line.GetWorldPosition(i + 1);
-      const Vector3 along = b - a;
-      Vector3 side = glm::cross(along, eye - (a + b) * 0.5f);
-      const float len = glm::length(side);
-      if (len < 1e-6f) continue;
-      side *= half / len;
-      for (const auto& [p, q] : {std::pair{-side, Vector3{0}}, std::pair{Vector3{0}, side}}) {
-        const Color& cp = p == Vector3{0} ? core : edge;
-        const Color& cq = q == Vector3{0} ? core : edge;
-        for (const LineVertex& v :
-             {LineVertex{a + p, cp}, LineVertex{b + p, cp}, LineVertex{b + q, cq},
-              LineVertex{a + p, cp}, LineVertex{b + q, cq}, LineVertex{a + q, cq}})
-          ribbons.push_back(v);
-      }
+    for (int i = 0; i + 1 < line.positionCount(); ++i)
+      AddRibbonSegment(line.GetWorldPosition(i), line.GetWorldPosition(i + 1), half, line.color(),
+                       eye);
+  }
+
+  // A spline renderer's clipped part as a band as wide as its tube (the rope).
+  void AddSplineRibbon(const SplineRenderer& renderer, const Vector3& eye) {
+    const SplineComputer* computer = renderer.spline().get();
+    if (!computer) computer = renderer.gameObject().GetComponent<SplineComputer>();
+    const double from = std::clamp(renderer.clipFrom(), 0.0, 1.0);
+    const double to = std::clamp(renderer.clipTo(), 0.0, 1.0);
+    if (!computer || computer->pointCount() < 2 || to <= from) return;
+    const int steps = std::max(1, static_cast<int>(std::ceil((to - from) * renderer.segments())));
+    const float half = std::max(renderer.size(), 0.002f);
+    Vector3 a = computer->EvaluatePosition(from);
+    for (int i = 1; i <= steps; ++i) {
+      const Vector3 b = computer->EvaluatePosition(from + (to - from) * i / steps);
+      AddRibbonSegment(a, b, half, renderer.color(), eye);
+      a = b;
     }
   }
 
@@ -526,6 +550,7 @@ struct SceneRenderer::Impl {
     lines.clear();
     ribbons.clear();
     for (const LineRenderer* l : line_renderers) AddRibbon(*l, eye);
+    for (const SplineRenderer* r : spline_renderers) AddSplineRibbon(*r, eye);
     for (const DebugLine& d : Physics::DebugLines()) {
       lines.push_back({d.from, d.color});
       lines.push_back({d.to, d.color});
