@@ -46,10 +46,11 @@ void HandGrapper::OnTriggerEnter(Collider& other) {
   if (!NameHas(handle, stickedHandle)) return;
   PlayerShootController* owner = controller.get();
   if (!owner) return;
-  // A tip sliding back passes through the handle it just left; catching it
-  // again would fire the hand out by itself forever.
-  if (stickedHandle == kRightHandle && owner->Right.returning()) return;
-  if (stickedHandle == kLeftHandle && owner->Left.returning()) return;
+  // Only a fired tip catches: one at rest would pin to whatever the player
+  // walks up to, and one sliding back would catch the handle it just left
+  // and fire the hand out by itself forever.
+  if (stickedHandle == kRightHandle && !owner->Right.reaching()) return;
+  if (stickedHandle == kLeftHandle && !owner->Left.reaching()) return;
   if (stickedHandle == kRightHandle) {
     owner->Right.selecteInstance = Ref<Transform>(other.transform());
     if (ITask* task = handle.GetComponent<ITask>()) task->Done_Task();

@@ -10,9 +10,11 @@ namespace reach::game {
 void Shooter::Shoot() {
   Object* owner = owner_.get();
   if (!owner) return;
+  ++outward_slides_;
   Tween::Value(*owner, kRestDistance, length, moveSpeed, [this](float v) { SetTipDistance(v); })
       .SetEase(Ease::Linear)
       .OnComplete([this] {
+        --outward_slides_;
         if (!StopToEnd) ResetShoot();
       });
 }

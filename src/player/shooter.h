@@ -50,6 +50,8 @@ class Shooter {
   // Pins the tip at a world position: the line's end and the tip go there.
   void StayInPosition(const Vector3& world_position);
   bool returning() const { return isReturning; }
+  // An outward slide is under way: the only time the tip catches handles.
+  bool reaching() const { return outward_slides_ > 0 && !isReturning; }
 
   static void Reflect(TypeBuilder<Shooter>& t);
 
@@ -57,6 +59,7 @@ class Shooter {
   void SetTipDistance(float z);
 
   bool isReturning = false;
+  int outward_slides_ = 0;  // Shoot may start a second slide beside the first
   Vector3 movePointRestPos{0, 0, 0};
   Ref<Object> owner_;
 };

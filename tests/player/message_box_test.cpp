@@ -123,7 +123,8 @@ TEST_F(MessageBoxTest, PickUpShowsNothingAndVanishesWhenCaught) {
   EXPECT_EQ(message_box->txtMsgDetail->text(), "unchanged");
   EXPECT_EQ(world().tweens().ActiveCount(), 0);  // no fade started
 
-  // The blue hand's tip reaches it: its object goes, its action never completes.
+  // The fired blue hand's tip reaches it: its object goes, its action never completes.
+  hands->Shoot_Blue_Hand();
   tip->transform().SetPosition({0, 0, 3.5f});
   LookFrom(0);
   EXPECT_FALSE(pickup->gameObject().activeSelf());
