@@ -189,7 +189,7 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
   Vector3 end = stepped.Run(start, motion, grounded_);
   if (stepped.steppedOntoSteep()) {
     end = stepped.Run(start, motion, false);
-  } else if (stepped.usedStep() && (stepped.flags() & kCollidedSides)) {
+  } else if (stepped.usedStep() && (stepped.flags() & (kCollidedSides | kCollidedAbove))) {
     // Raised by the step, the capsule can meet the edge of an overhang that
     // it fits under unraised (a low passage): then the flat move wins.
     const Vector3 flat_end = flat.Run(start, motion, false);

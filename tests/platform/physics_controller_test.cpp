@@ -137,19 +137,27 @@ TEST_F(ControllerTest, StepsOntoLowLedgesButNotHighOnes) {
 // taller than the gap is held at the overhang's face.
 TEST_F(ControllerTest, WalksUnderAnOverhangItFitsUnderButNotTallerOnes) {
   Floor();
-  Box("overhang", {5, 1.3f + 1, 0}, {4, 2, 20});  // underside 1.3 above the floor
+  Box("overhang", {5, 1.3f + 1, 0}, {4, 2, 30});  // underside 1.3 above the floor
+  // In one lane a thin lip on the overhang's face, just above the gap.
+  Box("lip", {2.985f, 1.4f, 10}, {0.03f, 0.12f, 4});
   CharacterController* low = Player({0, 0, 0}, "crouched");
   low->SetHeight(1);
   low->SetRadius(0.2f);
   Walker* low_walker = walker_;
+  CharacterController* lipped = Player({0, 0, 10}, "crouched by the lip");
+  lipped->SetHeight(1);
+  lipped->SetRadius(0.2f);
+  Walker* lipped_walker = walker_;
   CharacterController* tall = Player({0, 0, 5}, "standing");
   tall->SetHeight(1.5f);
   Walker* tall_walker = walker_;
   StepFixed(5);
-  low_walker->speed = tall_walker->speed = {2, 0, 0};
+  low_walker->speed = lipped_walker->speed = tall_walker->speed = {2, 0, 0};
   StepFixed(150);
-  EXPECT_GT(low->transform().position().x, 5);
-  EXPECT_NEAR(Feet(*low), low->skinWidth(), 0.02f);
+  for (CharacterController* cc : {low, lipped}) {
+    EXPECT_GT(cc->transform().position().x, 5) << cc->gameObject().name();
+    EXPECT_NEAR(Feet(*cc), cc->skinWidth(), 0.02f) << cc->gameObject().name();
+  }
   EXPECT_LE(tall->transform().position().x, 3 - tall->radius());
 }
 
