@@ -150,6 +150,29 @@ TEST_F(HandsTest, TaskHandlesCompleteTheirTasksAndHoldBothHandsUntilR) {
   EXPECT_EQ(blue_task->done_calls, 1);
 }
 
+// A hand at rest is not fired: a handle the player walks the resting tip into
+// is left alone, and catches it once the hand is fired.
+TEST_F(HandsTest, OnlyAFiredTipCatches) {
+  GameObject* handle = Handle(blue, "LeftHandle", 2.3f);
+  auto* task = handle->AddComponent<CountingTask>();
+  blue.root->SetActive(true);  // shown, as once the blue hand is taken
+  Transform& hand = blue.root->transform();
+  for (int i = 0; i < 30; ++i) {  // the player walks the resting tip into it
+    hand.SetPosition(hand.position() + hand.forward() * (1.0f / 30));
+    Frames(1);
+  }
+  Frames(kSlideFrames);
+  EXPECT_EQ(task->done_calls, 0);
+  EXPECT_FALSE(Left().selecteInstance);
+  handle->SetActive(false);  // its contact begins again when it comes back
+  Frames(1);
+  handle->SetActive(true);
+  controller->Shoot_Blue_Hand();
+  Frames(kHalfSlide);
+  EXPECT_EQ(task->done_calls, 1);
+  EXPECT_EQ(Left().selecteInstance.get(), &handle->transform());
+}
+
 // The returning tip passes back through the handle it left without pinning
 // again, so a handle that stays active doesn't keep firing the hand.
 TEST_F(HandsTest, AReturningTipPassesThroughItsHandle) {
