@@ -7,7 +7,7 @@ JOBS        ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 
-.PHONY: all deps build play run test test-normal test-asan bench lint format fuzz clean
+.PHONY: all deps build play run test test-normal test-asan bench lint format fuzz clean chapter-maps
 
 all: build
 
@@ -53,6 +53,11 @@ lint: $(BUILD)/build.ninja
 	$(BUILD)/bin/reach lint content
 	@find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format --dry-run -Werror
 	@echo "lint: sources follow .clang-format"
+
+# docs/chapters/chapter_N.png, each chapter's floor from above, by the game's renderer.
+chapter-maps: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target reach
+	@scripts/chapter-maps $(BUILD)/bin/reach
 
 format:
 	find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

@@ -141,6 +141,8 @@ int RunCommand(int argc, const char* const argv[], std::ostream& out, std::ostre
       ->check(CLI::NonNegativeNumber);
   play_cmd->add_option("--screenshot", play.screenshot,
                        "Write the last frame drawn as PNG when the run ends");
+  play_cmd->add_option("--map", play.map,
+                       "X0,Z0,X1,Z1,CEILING: the floor's area from above (level maps)");
 
   try {
     app.parse(argc, argv);

@@ -15,6 +15,7 @@
 #include "app/content_source.h"
 #include "app/headless_run.h"
 #include "app/log_streams.h"
+#include "app/map_view.h"
 #include "app/window_game.h"
 
 namespace reach::app {
@@ -74,11 +75,23 @@ int PlayInWindow(GameWindow& window, const PlayOptions& options, const std::stri
     return kExitFailed;
   }
 
+  std::optional<MapView> map;
+  if (options.map) {
+    std::string error;
+    map = ParseMapView(*options.map, error);
+    if (!map) {
+      ReportError(err, error);
+      log.SetEnabled(false);
+      return kExitUsage;
+    }
+  }
+
   InterruptScope interrupt;
   bool failed = false, drawn = false;
   while (!g_interrupted.load()) {
     if (!window.PumpEvents(*world)) break;
     world->Step(window.NextDelta());
+    if (map && !drawn) SetUpMapView(*world, *map, static_cast<float>(kWindowWidth) / kWindowHeight);
     drawn = true;
     if (!content_errors.empty()) {
       report_content_errors();

@@ -17,6 +17,8 @@ struct PlayOptions {
   std::optional<double> seconds;
   // Once the run ends, the last frame drawn is written here as PNG.
   std::optional<std::filesystem::path> screenshot;
+  // "X0,Z0,X1,Z1,CEILING": draw that area of a floor from straight above.
+  std::optional<std::string> map;
 };
 
 int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err);
