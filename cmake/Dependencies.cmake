@@ -6,6 +6,8 @@ find_package(yaml-cpp CONFIG REQUIRED)
 find_package(fmt CONFIG REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
+# Debian's tinygltf is a shared library: link it, define nothing.
+find_package(TinyGLTF CONFIG REQUIRED)
 
 # Debian's Bullet CMake config is broken; pkg-config is reliable.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)

@@ -139,7 +139,37 @@ struct DrawItem {
   Matrix4 model;
   float depth;  // squared distance to the eye, for transparent sorting
   bool transparent;
+  const ModelMaterial* part = nullptr;  // a model's own material, when it draws with it
 };
+
+// A model's meshes on the GPU: per node, per primitive.
+struct GpuModel {
+  ObjectHandle model;
+  std::vector<std::vector<GpuMesh>> nodes;
+
+  void Release() {
+    for (auto& node : nodes)
+      for (GpuMesh& m : node) app::Release(m);
+    nodes.clear();
+  }
+};
+
+GpuModel UploadModel(const Model& model) {
+  GpuModel g;
+  g.model = model.handle();
+  for (const ModelNode& node : model.nodes()) {
+    auto& meshes = g.nodes.emplace_back();
+    for (const ModelPrimitive& p : node.primitives) {
+      CpuMesh cpu;
+      cpu.vertices.reserve(p.positions.size());
+      for (size_t i = 0; i < p.positions.size(); ++i)
+        cpu.vertices.push_back({p.positions[i], p.normals[i], p.uvs[i]});
+      cpu.indices.assign(p.indices.begin(), p.indices.end());
+      meshes.push_back(Upload(cpu));
+    }
+  }
+  return g;
+}
 
 struct Mood {
   Vector3 ambient{0.035f, 0.035f, 0.045f};
@@ -177,6 +207,7 @@ struct SceneRenderer::Impl {
   Matrix4 view_projection{1}, shadow_matrix{1};
   const Light* shadow_light = nullptr;
   std::vector<RenderTarget> targets;
+  std::vector<GpuModel> models;
 
   Impl() {
     std::string error;
@@ -234,10 +265,49 @@ struct SceneRenderer::Impl {
     chosen.reserve(kMaxLights);
     cameras.reserve(16);
     targets.reserve(8);
+    models.reserve(32);
+  }
+
+  const GpuModel& ModelOnGpu(const Model& model) {
+    for (const GpuModel& g : models)
+      if (g.model == model.handle()) return g;
+    return models.emplace_back(UploadModel(model));
+  }
+
+  // Models whose asset is gone give their buffers back.
+  void DropDeadModels() {
+    for (size_t i = models.size(); i-- > 0;)
+      if (!Object::Resolve(models[i].model)) {
+        models[i].Release();
+        models.erase(models.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+  }
+
+  void AddModel(const MeshRenderer& renderer, const Model& model, const Matrix4& object) {
+    const GpuModel& gpu = ModelOnGpu(model);
+    const Material* shared = renderer.drawnMaterial();
+    const auto& nodes = model.nodes();
+    const int only = renderer.node().empty() ? -1 : model.FindNode(renderer.node());
+    if (!renderer.node().empty() && only < 0) return;
+    for (size_t n = 0; n < nodes.size(); ++n) {
+      if (only >= 0 && static_cast<int>(n) != only) continue;
+      const Matrix4 placed = only >= 0 ? object : object * nodes[n].model_matrix;
+      for (size_t p = 0; p < nodes[n].primitives.size(); ++p) {
+        const GpuMesh& mesh = gpu.nodes[n][p];
+        if (mesh.count == 0) continue;
+        const int mi = nodes[n].primitives[p].material;
+        const ModelMaterial* part =
+            shared || mi < 0 ? nullptr : &model.materials()[static_cast<size_t>(mi)];
+        const bool transparent =
+            part ? part->blend || part->base_color.a < 0.99f : shared && shared->color().a < 0.99f;
+        items.push_back({&renderer, &mesh, placed, 0, transparent, part});
+      }
+    }
   }
 
   ~Impl() {
     for (RenderTarget& t : targets) t.Release();
+    for (GpuModel& m : models) m.Release();
     for (GpuMesh& s : shapes) Release(s);
     glDeleteFramebuffers(1, &shadow_fbo);
     glDeleteTextures(1, &shadow_depth);
@@ -299,11 +369,15 @@ struct SceneRenderer::Impl {
     for (const auto& c : go.components()) {
       if (!c->enabled()) continue;
       if (const auto* mesh = dynamic_cast<const MeshRenderer*>(c.get())) {
+        if (const Model* model = mesh->model().get()) {
+          AddModel(*mesh, *model, t.localToWorldMatrix());
+          continue;
+        }
         const GpuMesh& shape = shapes[static_cast<size_t>(mesh->primitive())];
         if (shape.count == 0) continue;
         const Material* m = mesh->drawnMaterial();
         const bool transparent = m && m->color().a < 0.99f;
-        items.push_back({mesh, &shape, t.localToWorldMatrix(), 0, transparent});
+        items.push_back({mesh, &shape, t.localToWorldMatrix(), 0, transparent, nullptr});
       } else if (const auto* line = dynamic_cast<const LineRenderer*>(c.get())) {
         line_renderers.push_back(line);
       } else if (const auto* spline = dynamic_cast<const SplineRenderer*>(c.get())) {
@@ -482,18 +556,22 @@ struct SceneRenderer::Impl {
   }
 
   void DrawItemLit(const DrawItem& item) {
-    const Material* m = item.renderer->drawnMaterial();
-    const Color c = m ? m->color() : Color{};
-    const Vector3 base = Linear(c);
-    const Vector3 e = m ? Linear(m->emission()) : Vector3{0};
-    const unsigned texture = m ? textures.Scene(m->textureFile()) : 0;
+    // A model's own material is glTF's: already linear.
+    const Material* m = item.part ? nullptr : item.renderer->drawnMaterial();
+    const Color c = item.part ? item.part->base_color : m ? m->color() : Color{};
+    const Vector3 base = item.part ? Vector3(c.r, c.g, c.b) : Linear(c);
+    const Vector3 e = item.part ? item.part->emission : m ? Linear(m->emission()) : Vector3{0};
+    const unsigned texture = item.part ? textures.Scene(item.part->texture_file)
+                             : m       ? textures.Scene(m->textureFile())
+                                       : 0;
+    const bool box_uv = item.renderer->model().get() == nullptr;
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
     glUniformMatrix4fv(lit.model, 1, GL_FALSE, glm::value_ptr(item.model));
     glUniformMatrix3fv(lit.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal));
     glUniform4f(lit.color, base.x, base.y, base.z, c.a);
     glUniform3f(lit.emission, e.x, e.y, e.z);
     glUniform1i(lit.textured, texture != 0);
-    glUniform1i(lit.box_uv, 1);
+    glUniform1i(lit.box_uv, box_uv ? 1 : 0);
     glUniform1f(lit.texture_scale, m ? std::max(m->textureScale(), 0.01f) : 1);
     glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : textures.white());
     glBindVertexArray(item.mesh->vao);
@@ -590,6 +668,7 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
 
   GLint screen = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+  m.DropDeadModels();
   m.Gather(world);
   m.DrawShadowMap();
   m.DropDeadTargets();

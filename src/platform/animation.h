@@ -30,6 +30,7 @@
 // at step 6 of the frame, after tweens and before LateUpdate, so a clip
 // played during Update advances in that same frame.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -92,12 +93,19 @@ class AnimationClip : public Object {
   float length = 1;  // seconds; normalized time is measured against it
   bool looping = false;
   std::vector<AnimationTrack> tracks;
+  // Content may import the tracks and length of a glTF model's animation
+  // instead of listing them: `model` is the file (relative to
+  // content/assets), `animation` the animation's name in it.
+  std::string model;
+  std::string animation;
 
   // Seconds into the clip for a state `play_time` seconds in: wrapped into
   // [0, length) when looping, else clamped to [0, length].
   float ClipTime(double play_time, bool loop) const;
   // Appends an empty track (clips built in code).
   AnimationTrack& AddTrack(std::string path);
+  // After content set the fields: imports `animation` of `model` when set.
+  bool ImportFromModel(const std::filesystem::path& assets_dir, std::string& error);
 
   static void Reflect(TypeBuilder<AnimationClip>& t);
 };

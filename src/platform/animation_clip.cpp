@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "platform/animation.h"
+#include "platform/model.h"
 
 namespace reach {
 namespace {
@@ -79,7 +80,32 @@ void AnimationTrack::Reflect(TypeBuilder<AnimationTrack>& t) {
 void AnimationClip::Reflect(TypeBuilder<AnimationClip>& t) {
   t.Field("length", &AnimationClip::length)
       .Field("looping", &AnimationClip::looping)
-      .Field("tracks", &AnimationClip::tracks);
+      .Field("tracks", &AnimationClip::tracks)
+      .Field("model", &AnimationClip::model)
+      .Field("animation", &AnimationClip::animation);
+  t.AfterLoad(&AnimationClip::ImportFromModel);
+}
+
+bool AnimationClip::ImportFromModel(const std::filesystem::path& assets_dir, std::string& error) {
+  if (model.empty() && animation.empty()) return true;
+  if (model.empty() || animation.empty()) {
+    error = model.empty() ? "model: an imported clip names its model file"
+                          : "animation: an imported clip names its animation";
+    return false;
+  }
+  Model source;
+  if (!source.Load(assets_dir / model, error)) {
+    error = "model: " + model + ": " + error;
+    return false;
+  }
+  const ModelAnimation* found = source.FindAnimation(animation);
+  if (!found) {
+    error = "animation: " + model + " has no animation \"" + animation + "\"";
+    return false;
+  }
+  tracks = found->tracks;
+  length = found->length > 0 ? found->length : length;
+  return true;
 }
 
 REACH_REGISTER(PositionKey);

@@ -94,6 +94,8 @@ MeshRenderer::~MeshRenderer() = default;
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
   t.Field("primitive", &MeshRenderer::primitive_);
   t.Field("mesh", &MeshRenderer::mesh_);
+  t.Field("model", &MeshRenderer::model_);
+  t.Field("node", &MeshRenderer::node_);
   t.Field("sharedMaterial", &MeshRenderer::shared_material_);
 }
 REACH_REGISTER(MeshRenderer);

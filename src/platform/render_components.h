@@ -10,6 +10,7 @@
 
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/model.h"
 
 namespace reach {
 
@@ -116,7 +117,7 @@ class Material final : public Object {
   std::filesystem::path texture_file_;
 };
 
-// Draws a mesh (a built-in shape, or a mesh asset when one is set) with a
+// Draws a mesh (a built-in shape, or a model when one is set) with a
 // material. Disabling the component hides it.
 //
 // `sharedMaterial` is the material asset, possibly shared by many renderers.
@@ -131,6 +132,15 @@ class MeshRenderer final : public Component {
   void SetPrimitive(PrimitiveType p) { primitive_ = p; }
   const Ref<Mesh>& mesh() const { return mesh_; }
   void SetMesh(Ref<Mesh> mesh) { mesh_ = mesh; }
+  // A glTF model drawn instead of the built-in shape. With `node` empty the
+  // whole model in its own node layout; else only that node's meshes, placed
+  // by this object (so a hierarchy of objects, one per node, can be
+  // animated). Each part draws with its own material unless a
+  // sharedMaterial is set, which then covers them all.
+  const Ref<Model>& model() const { return model_; }
+  void SetModel(Ref<Model> model) { model_ = model; }
+  const std::string& node() const { return node_; }
+  void SetNode(std::string node) { node_ = std::move(node); }
 
   const Ref<Material>& sharedMaterial() const { return shared_material_; }
   // Drops this renderer's own copy, if it had one.
@@ -149,6 +159,8 @@ class MeshRenderer final : public Component {
  private:
   PrimitiveType primitive_ = PrimitiveType::Cube;
   Ref<Mesh> mesh_;
+  Ref<Model> model_;
+  std::string node_;
   Ref<Material> shared_material_;
   std::unique_ptr<Material> own_material_;
 };
