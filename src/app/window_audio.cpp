@@ -77,6 +77,12 @@ class SdlAudio final : public AudioBackend {
     if (auto it = voices_.find(id); it != voices_.end()) it->second.mix.loop = loop;
     SDL_UnlockAudioDevice(device_);
   }
+  void SetPan(AudioVoiceId id, float pan) override {
+    SDL_LockAudioDevice(device_);
+    if (auto it = voices_.find(id); it != voices_.end())
+      it->second.mix.pan = std::clamp(pan, -1.0f, 1.0f);
+    SDL_UnlockAudioDevice(device_);
+  }
 
  private:
   struct Voice {
@@ -132,14 +138,17 @@ class SdlAudio final : public AudioBackend {
 }  // namespace
 
 bool MixInto(MixVoice& v, float* out, int frames, int rate) {
+  // Equal power: centred, both sides keep full level; hard right, left is silent.
+  const float angle = (std::clamp(v.pan, -1.0f, 1.0f) + 1) * 0.25f * 3.14159265f;
+  const float left = std::min(1.0f, std::cos(angle) * 1.41421356f) * v.volume;
+  const float right = std::min(1.0f, std::sin(angle) * 1.41421356f) * v.volume;
   if (!v.samples) {
     const double dt = 1.0 / rate;
     for (int i = 0; i < frames; ++i) {
-      const float s =
-          kToneLevel * v.volume *
-          std::sin(kTwoPi * v.frequency * static_cast<float>(std::fmod(v.position, 1.0)));
-      out[2 * i] += s;
-      out[2 * i + 1] += s;
+      const float s = kToneLevel * std::sin(kTwoPi * v.frequency *
+                                            static_cast<float>(std::fmod(v.position, 1.0)));
+      out[2 * i] += s * left;
+      out[2 * i + 1] += s * right;
       v.position += dt;
     }
     return true;
@@ -152,8 +161,8 @@ bool MixInto(MixVoice& v, float* out, int frames, int rate) {
       v.position -= static_cast<double>(v.sample_frames);
       frame = static_cast<size_t>(v.position);
     }
-    out[2 * i] += v.volume * v.samples[2 * frame];
-    out[2 * i + 1] += v.volume * v.samples[2 * frame + 1];
+    out[2 * i] += left * v.samples[2 * frame];
+    out[2 * i + 1] += right * v.samples[2 * frame + 1];
     v.position += 1;
   }
   return true;

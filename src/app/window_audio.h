@@ -23,6 +23,7 @@ struct MixVoice {
   double position = 0;  // frames (sampled) or seconds (tone) played so far
   float volume = 1;
   bool loop = false;
+  float pan = 0;  // -1 left .. 1 right, equal power
 };
 bool MixInto(MixVoice& voice, float* out, int frames, int rate);
 

@@ -22,6 +22,9 @@
 
 namespace reach {
 
+class AudioSource;
+class Transform;
+
 // A sound asset. Content sets either `file` (a WAV file, relative to
 // content/assets; the loader calls LoadWav for its length) or a tone's
 // `frequency` and `seconds`.
@@ -72,6 +75,8 @@ class AudioBackend {
   virtual void Stop(AudioVoiceId voice) = 0;
   virtual void SetVolume(AudioVoiceId voice, float volume) = 0;
   virtual void SetLoop(AudioVoiceId voice, bool loop) = 0;
+  // -1 all left .. 0 centre .. 1 all right; voices start centred.
+  virtual void SetPan(AudioVoiceId /*voice*/, float /*pan*/) {}
 };
 
 // Headless: no sound at all.
@@ -107,7 +112,16 @@ class AudioSystem final : public WorldSystem {
   // Voices sounding now, of one owner (any when null).
   int PlayingCount(ObjectHandle owner = {}) const;
 
-  void EndFrame() override;  // retires voices that have ended
+  // Retires voices that have ended; places the rest around the listener.
+  void EndFrame() override;
+
+  // The volume factor and pan a voice of `source` gets heard from the main
+  // camera: 1 and centred for 2D sources; by distance and side for 3D ones.
+  struct Placement {
+    float gain = 1;
+    float pan = 0;
+  };
+  Placement PlacementOf(const AudioSource& source) const;
 
  private:
   struct Voice {
@@ -118,7 +132,10 @@ class AudioSystem final : public WorldSystem {
     double length;
     float volume;
     bool loop;
+    Placement placed;  // as last told to the backend
   };
+  void Place(Voice& v);
+  const Transform* Listener() const;
   double Now() const;
   bool Ended(const Voice& v, double now) const;
   const Voice* Find(AudioVoiceId id) const;
@@ -127,6 +144,7 @@ class AudioSystem final : public WorldSystem {
   std::unique_ptr<AudioBackend> backend_;
   std::vector<Voice> voices_;
   AudioVoiceId next_id_ = 1;
+  mutable Ref<Transform> listener_;  // the main camera's, found again when gone
 };
 
 // Plays clips from a game object: one main clip (Play / Stop / isPlaying,
@@ -156,6 +174,17 @@ class AudioSource final : public Component {
   void SetVolume(float volume);  // clamped to 0..1
   bool playOnAwake() const { return play_on_awake_; }
   void SetPlayOnAwake(bool play) { play_on_awake_ = play; }
+  // 0 plays flat (music, UI); 1 is heard from where the object is: quieter
+  // with distance from the main camera, and to the side it is on.
+  float spatialBlend() const { return spatial_blend_; }
+  void SetSpatialBlend(float blend) { spatial_blend_ = blend; }
+  // Full volume within minDistance metres; silent beyond maxDistance.
+  float minDistance() const { return min_distance_; }
+  float maxDistance() const { return max_distance_; }
+  void SetDistances(float min_distance, float max_distance) {
+    min_distance_ = min_distance;
+    max_distance_ = max_distance;
+  }
 
   // Plays the main clip whenever the source becomes enabled, if playOnAwake.
   void OnEnable() override;
@@ -168,6 +197,9 @@ class AudioSource final : public Component {
   bool play_on_awake_ = true;
   bool loop_ = false;
   float volume_ = 1;
+  float spatial_blend_ = 0;
+  float min_distance_ = 1;
+  float max_distance_ = 30;
   AudioVoiceId voice_ = 0;
 };
 

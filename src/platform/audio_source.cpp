@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "platform/audio.h"
+#include "platform/game_object.h"
+#include "platform/render_components.h"
+#include "platform/transform.h"
 #include "platform/world.h"
 
 namespace reach {
@@ -40,16 +43,22 @@ AudioSystem::Voice* AudioSystem::Find(AudioVoiceId id) {
 void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
   for (const Voice& v : voices_) backend_->Stop(v.id);
   backend_ = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
-  for (const Voice& v : voices_)
-    if (const AudioClip* clip = v.clip.get()) backend_->Start(v.id, *clip, v.volume, v.loop);
+  for (Voice& v : voices_)
+    if (const AudioClip* clip = v.clip.get()) {
+      backend_->Start(v.id, *clip, v.volume * v.placed.gain, v.loop);
+      backend_->SetPan(v.id, v.placed.pan);
+    }
 }
 
 AudioVoiceId AudioSystem::Play(const AudioClip& clip, float volume, bool loop, ObjectHandle owner) {
   const double length = clip.length();
   if (length <= 0) return 0;
   const AudioVoiceId id = next_id_++;
-  voices_.push_back(Voice{id, owner, Ref<const AudioClip>(clip), Now(), length, volume, loop});
+  voices_.push_back(
+      Voice{id, owner, Ref<const AudioClip>(clip), Now(), length, volume, loop, Placement{}});
   backend_->Start(id, clip, volume, loop);
+  // Placed from the first sample on, not a frame late.
+  Place(voices_.back());
   return id;
 }
 
@@ -84,7 +93,7 @@ float AudioSystem::PlaybackTime(AudioVoiceId id) const {
 void AudioSystem::SetVolume(AudioVoiceId id, float volume) {
   if (Voice* v = Find(id)) {
     v->volume = volume;
-    backend_->SetVolume(id, volume);
+    backend_->SetVolume(id, volume * v->placed.gain);
   }
 }
 
@@ -114,6 +123,46 @@ void AudioSystem::EndFrame() {
     backend_->Stop(v.id);
     return true;
   });
+  for (Voice& v : voices_) Place(v);
+}
+
+const Transform* AudioSystem::Listener() const {
+  const Transform* t = listener_.get();
+  if (t && t->gameObject().activeInHierarchy()) return t;
+  listener_ = {};
+  // Only when the listener is gone: the search allocates.
+  for (GameObject* go : world().FindGameObjectsWithTag("MainCamera"))
+    if (const Camera* c = go->GetComponent<Camera>(); c && c->enabled()) {
+      listener_ = Ref<Transform>(&go->transform());
+      return &go->transform();
+    }
+  return nullptr;
+}
+
+AudioSystem::Placement AudioSystem::PlacementOf(const AudioSource& source) const {
+  Placement p;
+  const float blend = std::clamp(source.spatialBlend(), 0.0f, 1.0f);
+  const Transform* ear = blend > 0 ? Listener() : nullptr;
+  if (!ear) return p;
+  const Vector3 to = source.transform().position() - ear->position();
+  const float d = glm::length(to);
+  const float near = std::max(source.minDistance(), 0.01f);
+  const float far = std::max(source.maxDistance(), near + 0.01f);
+  // Inverse distance, as sound falls off, brought down to silence at `far`.
+  float gain = near / std::max(d, near);
+  gain *= std::clamp((far - d) / (far - near) * 4, 0.0f, 1.0f);
+  const float side = d > 1e-4f ? glm::dot(to / d, ear->right()) : 0;
+  p.gain = 1 + (gain - 1) * blend;
+  p.pan = side * 0.8f * blend;  // never quite one ear only
+  return p;
+}
+
+void AudioSystem::Place(Voice& v) {
+  const auto* source = dynamic_cast<const AudioSource*>(Object::Resolve(v.owner));
+  const Placement p = source ? PlacementOf(*source) : Placement{};
+  if (std::abs(p.gain - v.placed.gain) > 1e-3f) backend_->SetVolume(v.id, v.volume * p.gain);
+  if (std::abs(p.pan - v.placed.pan) > 1e-3f) backend_->SetPan(v.id, p.pan);
+  v.placed = p;
 }
 
 // ---- AudioSource ----
@@ -123,6 +172,9 @@ void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
   t.Field("playOnAwake", &AudioSource::play_on_awake_);
   t.Field("loop", &AudioSource::loop_);
   t.Field("volume", &AudioSource::volume_);
+  t.Field("spatialBlend", &AudioSource::spatial_blend_);
+  t.Field("minDistance", &AudioSource::min_distance_);
+  t.Field("maxDistance", &AudioSource::max_distance_);
   t.Method("Play", &AudioSource::Play);
   t.Method("Stop", &AudioSource::Stop);
 }

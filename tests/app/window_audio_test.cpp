@@ -36,6 +36,21 @@ TEST(WindowAudio, MixesTonesAndSampledClipsOnTopOfWhatIsThere) {
   EXPECT_FLOAT_EQ(looped[4], 0.1f) << "wraps to the first frame";
 }
 
+TEST(WindowAudio, PanKeepsTheCentreAtFullLevelAndSilencesTheFarSide) {
+  const std::vector<float> one = {1.0f, 1.0f};  // a single stereo frame
+  const struct {
+    float pan, left, right;
+  } cases[] = {{0, 1, 1}, {1, 0, 1}, {-1, 1, 0}, {0.5f, 0.541f, 1}, {3, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pan);
+    std::vector<float> out(2, 0.0f);
+    MixVoice v{one.data(), 1, 0, 0, 1.0f, false, c.pan};
+    MixInto(v, out.data(), 1, 48000);
+    EXPECT_NEAR(out[0], c.left, 1e-3);
+    EXPECT_NEAR(out[1], c.right, 1e-3);
+  }
+}
+
 TEST(WindowAudio, OpensAnOutputDeviceOrSaysWhyNot) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   std::string error;

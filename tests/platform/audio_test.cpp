@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/game_object.h"
+#include "platform/render_components.h"
+#include "platform/transform.h"
 #include "platform/world.h"
 
 #include "support/world_fixture.h"
@@ -116,6 +119,63 @@ TEST_F(AudioTest, BackendHearsStartsAndEnds) {
   source->Stop();
   EXPECT_EQ(calls,
             (std::vector<std::string>{"start 1 110 loop", "start 2 440", "stop 2", "stop 1"}));
+}
+
+// A 3D source is heard from the main camera: full within its near
+// distance, fading with distance, silent past its far one, panned to its
+// side; a 2D source stays flat wherever it is.
+TEST_F(AudioTest, SpatialSourcesFadeWithDistanceAndPanToTheirSide) {
+  AudioSource* source = MakeSource(drone_.get());
+  world().Build([&](World&) {
+    GameObject* ear = Make("ear");
+    ear->SetTag("MainCamera");
+    ear->AddComponent<Camera>();
+    ear->transform().SetRotation(Quaternion(Vector3(0, kDegToRad * 90, 0)));  // facing +x
+  });
+  source->SetDistances(2, 20);
+  const struct {
+    float blend;
+    Vector3 at;
+    float gain, pan;
+  } cases[] = {
+      {1, {1, 0, 0}, 1, 0},         // ahead, inside the near distance
+      {1, {8, 0, 0}, 0.25f, 0},     // ahead, four times the near distance
+      {1, {0, 0, 4}, 0.5f, -0.8f},  // +z is on the left of a listener facing +x
+      {1, {0, 0, -4}, 0.5f, 0.8f},  {1, {25, 0, 0}, 0, 0},  // past the far distance
+      {0.5f, {8, 0, 0}, 0.625f, 0},                         // half 3D: half way to flat
+      {0, {0, 0, -50}, 1, 0},                               // 2D: flat everywhere
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.at) + " blend " + std::to_string(c.blend));
+    source->SetSpatialBlend(c.blend);
+    source->transform().SetPosition(c.at);
+    const AudioSystem::Placement p = audio().PlacementOf(*source);
+    EXPECT_NEAR(p.gain, c.gain, 1e-4);
+    EXPECT_NEAR(p.pan, c.pan, 1e-4);
+  }
+
+  struct Mixer : AudioBackend {
+    float volume = -1, pan = 0;
+    void Start(AudioVoiceId, const AudioClip&, float v, bool) override { volume = v; }
+    void Stop(AudioVoiceId) override {}
+    void SetVolume(AudioVoiceId, float v) override { volume = v; }
+    void SetLoop(AudioVoiceId, bool) override {}
+    void SetPan(AudioVoiceId, float p) override { pan = p; }
+  };
+  auto owned = std::make_unique<Mixer>();
+  Mixer* mixer = owned.get();
+  audio().SetBackend(std::move(owned));
+  source->SetSpatialBlend(1);
+  source->SetVolume(0.8f);
+  source->SetLoop(true);
+  source->transform().SetPosition({0, 0, -4});
+  source->Play();
+  EXPECT_NEAR(mixer->volume, 0.4f, 1e-4) << "placed from its first sample";
+  EXPECT_NEAR(mixer->pan, 0.8f, 1e-4);
+  source->transform().SetPosition({8, 0, 0});
+  Step(1);
+  EXPECT_NEAR(mixer->volume, 0.2f, 1e-4) << "follows the source as it moves";
+  EXPECT_NEAR(mixer->pan, 0, 1e-4);
 }
 
 // ---- WAV files ----

@@ -1,0 +1,37 @@
+#include "platform/audio_footsteps.h"
+
+#include "platform/game_object.h"
+#include "platform/physics.h"
+#include "platform/transform.h"
+
+namespace reach {
+
+void Footsteps::Reflect(TypeBuilder<Footsteps>& t) {
+  t.Field("clips", &Footsteps::clips);
+  t.Field("stride", &Footsteps::stride);
+  t.Field("volume", &Footsteps::volume);
+}
+REACH_REGISTER(Footsteps);
+
+void Footsteps::Start() { last_ = transform().position(); }
+
+void Footsteps::Update() {
+  const Vector3 now = transform().position();
+  Vector3 moved = now - last_;
+  last_ = now;
+  moved.y = 0;
+  const auto* body = GetComponent<CharacterController>();
+  if (!body || !body->isGrounded()) {
+    walked_ = 0;  // the first step after landing comes a full stride later
+    return;
+  }
+  walked_ += glm::length(moved);
+  if (walked_ < stride || stride <= 0 || clips.empty()) return;
+  walked_ -= stride;
+  if (walked_ > stride) walked_ = 0;  // a teleport is not a run of steps
+  AudioClip* clip = clips[next_ % clips.size()].get();
+  next_ = (next_ + 1) % clips.size();
+  if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(clip, volume);
+}
+
+}  // namespace reach
