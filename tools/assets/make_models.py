@@ -30,8 +30,8 @@ MATERIALS = {
     "elevator": ((1, 0.94, 0.8, 1), "elevator", (0, 0, 0), 2),
     "lamp": ((1, 0.8, 0.35, 1), None, (1, 0.7, 0.26), 1),
     "key_gold": ((1, 0.6, 0.07, 1), "metal", (0.014, 0.008, 0.0), 0.5),
-    "hand_blue": ((0.05, 0.17, 1, 1), None, (0.0, 0.004, 0.024), 1),
-    "hand_red": ((1, 0.05, 0.04, 1), None, (0.024, 0.001, 0.0), 1),
+    "hand_blue": ((0.03, 0.1, 0.6, 1), None, (0.0, 0.01, 0.06), 1),
+    "hand_red": ((0.6, 0.03, 0.025, 1), None, (0.06, 0.004, 0.0), 1),
     "monster": ((0.34, 0.27, 0.25, 1), "monster", (0, 0, 0), 1),
     "monster_eye": ((1, 0.9, 0.5, 1), None, (1.5, 1.0, 0.3), 1),
     "concrete": ((1, 1, 1, 1), "concrete", (0, 0, 0), 3),
@@ -438,14 +438,19 @@ def lamp():
 
 
 def hand(material):
-    """A hand reaching forward (+z) from the wrist at the origin, palm down."""
+    """An open hand held up, fingers spread, palm forward (+z): seen from
+    behind, as the player sees a fired hand, it reads as a hand. The wrist
+    is at the origin."""
     m = Mesh()
-    m.box(material, (0, 0, 0.05), (0.08, 0.03, 0.1))
-    for i, (x, length) in enumerate(((-0.03, 0.06), (-0.01, 0.075), (0.01, 0.07), (0.03, 0.055))):
-        m.box(material, (x, 0.0, 0.1 + length / 2), (0.017, 0.018, length),
-              q=q_axis((1, 0, 0), 12))
-    m.box(material, (-0.05, -0.005, 0.05), (0.018, 0.018, 0.06), q=q_axis((0, 1, 0), -40))
-    m.cylinder(material, (0, 0, -0.02), 0.03, 0.05, segments=8, q=q_axis((1, 0, 0), 90))
+    m.box(material, (0, 0.07, 0), (0.11, 0.11, 0.035))          # palm
+    fingers = ((-0.04, 0.075, -8), (-0.013, 0.09, -3), (0.014, 0.085, 3), (0.04, 0.065, 9))
+    for x, length, lean in fingers:
+        q = q_axis((0, 0, 1), -lean)
+        tip = rotate(q, (0, length / 2, 0))
+        m.box(material, (x + tip[0], 0.125 + tip[1], 0.004), (0.022, length, 0.024), q=q)
+    q = q_axis((0, 0, 1), 50)                                    # thumb, out to the side
+    m.box(material, (-0.075, 0.06, 0.006), (0.024, 0.07, 0.026), q=q)
+    m.cylinder(material, (0, -0.02, 0), 0.035, 0.06, segments=10)  # wrist
     return [Node("Hand", m)]
 
 
