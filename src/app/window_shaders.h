@@ -66,6 +66,13 @@ vec2 BoxUv(vec3 n) {
   return uv / u_texture_scale;
 }
 
+// Highlights roll off instead of clipping (a hand in the torch's glare keeps
+// its colour); everything below 0.8 passes unchanged.
+vec3 Shoulder(vec3 c) {
+  vec3 over = max(c - 0.8, 0.0);
+  return min(c, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
+}
+
 float Shadow() {
   vec3 p = v_shadow.xyz / v_shadow.w;
   if (v_shadow.w <= 0.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
@@ -117,7 +124,7 @@ void main() {
   c = mix(u_fog_color, c, fog);
   vec2 s = gl_FragCoord.xy / u_viewport - 0.5;
   c *= 1.0 - u_vignette * smoothstep(0.2, 0.75, length(s * vec2(1.2, 1.0)));
-  o_color = vec4(pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)), base.a);
+  o_color = vec4(pow(Shoulder(max(c, vec3(0.0))), vec3(1.0 / 2.2)), base.a);
 })";
 
 // Depth only, from a light, for the shadow map.
