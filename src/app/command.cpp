@@ -141,6 +141,9 @@ int RunCommand(int argc, const char* const argv[], std::ostream& out, std::ostre
       ->check(CLI::NonNegativeNumber);
   play_cmd->add_option("--screenshot", play.screenshot,
                        "Write the last frame drawn as PNG when the run ends");
+  std::optional<fs::path> play_input;
+  play_cmd->add_option("--input", play_input,
+                       "Input script: fixed 1/60 s frames at 1920x1080, as reach run plays it");
   play_cmd->add_option("--map", play.map,
                        "X0,Z0,X1,Z1,CEILING: the floor's area from above (level maps)");
 
@@ -154,6 +157,12 @@ int RunCommand(int argc, const char* const argv[], std::ostream& out, std::ostre
   try {
     if (app.got_subcommand("run")) return Run(run, out, err);
     if (app.got_subcommand(lint)) return LintContent(ResolveContentDir(lint_dir), out, err);
+    if (play_input) {
+      bool ok = true;
+      play.input = LoadInputScript(*play_input, err, ok);
+      if (!ok) return kExitUsage;
+      play.input_label = play_input->string();
+    }
     return RunPlay(play, out, err);
   } catch (const UsageError& e) {
     err << kReportPrefix << "error: " << e.message << '\n';

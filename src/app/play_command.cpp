@@ -23,6 +23,10 @@ namespace {
 
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 720;
+// A scripted play matches reach run: its screen and its frame.
+constexpr int kScriptedWidth = 1920;
+constexpr int kScriptedHeight = 1080;
+constexpr float kScriptedDelta = 1.0f / 60;
 constexpr double kHeadlessSeconds = 60;
 
 std::atomic<bool> g_interrupted{false};
@@ -86,11 +90,23 @@ int PlayInWindow(GameWindow& window, const PlayOptions& options, const std::stri
     }
   }
 
+  std::optional<InputScriptPlayer> script;
+  if (options.input) script.emplace(*options.input);
+
   InterruptScope interrupt;
   bool failed = false, drawn = false;
   while (!g_interrupted.load()) {
     if (!window.PumpEvents(*world)) break;
-    world->Step(window.NextDelta());
+    float dt = window.NextDelta();
+    if (script) {
+      dt = kScriptedDelta;
+      if (auto error = script->Feed(*world, dt)) {
+        ReportError(err, error->ToString(options.input_label));
+        failed = true;
+        break;
+      }
+    }
+    world->Step(dt);
     if (map && !drawn) SetUpMapView(*world, *map, static_cast<float>(kWindowWidth) / kWindowHeight);
     drawn = true;
     if (!content_errors.empty()) {
@@ -139,7 +155,8 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
   }
 
   std::string why;
-  auto window = GameWindow::Open(kWindowWidth, kWindowHeight, why);
+  auto window = options.input ? GameWindow::Open(kScriptedWidth, kScriptedHeight, why)
+                              : GameWindow::Open(kWindowWidth, kWindowHeight, why);
   if (!window) {
     if (options.screenshot) {
       ReportError(err, "--screenshot needs a window, and none could be opened: " + why);

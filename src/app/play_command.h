@@ -6,6 +6,9 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/input_script.h"
 
 namespace reach::app {
 
@@ -19,6 +22,10 @@ struct PlayOptions {
   std::optional<std::filesystem::path> screenshot;
   // "X0,Z0,X1,Z1,CEILING": draw that area of a floor from straight above.
   std::optional<std::string> map;
+  // A scripted play (--input): frames of a fixed 1/60 s in a 1920x1080
+  // window, so the run is the headless one, drawn.
+  std::optional<std::vector<InputEvent>> input;
+  std::string input_label = "input";
 };
 
 int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err);
