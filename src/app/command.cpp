@@ -146,6 +146,13 @@ int RunCommand(int argc, const char* const argv[], std::ostream& out, std::ostre
                        "Input script: fixed 1/60 s frames at 1920x1080, as reach run plays it");
   play_cmd->add_option("--map", play.map,
                        "X0,Z0,X1,Z1,CEILING: the floor's area from above (level maps)");
+  std::vector<std::string> play_sets;
+  play_cmd->add_option("--set", play_sets, "Store KEY=INT before the scene loads");
+  play_cmd
+      ->add_option("--dt", play.dt,
+                   "Fixed game seconds per frame instead of the clock; with --seconds and "
+                   "--screenshot, only the last two frames are drawn")
+      ->check(CLI::PositiveNumber);
 
   try {
     app.parse(argc, argv);
@@ -157,6 +164,7 @@ int RunCommand(int argc, const char* const argv[], std::ostream& out, std::ostre
   try {
     if (app.got_subcommand("run")) return Run(run, out, err);
     if (app.got_subcommand(lint)) return LintContent(ResolveContentDir(lint_dir), out, err);
+    play.seeds = ParseSettings("--set", play_sets);
     if (play_input) {
       bool ok = true;
       play.input = LoadInputScript(*play_input, err, ok);

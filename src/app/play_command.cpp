@@ -69,10 +69,11 @@ int PlayInWindow(GameWindow& window, const PlayOptions& options, const std::stri
   LogToStreams log(out, err);
   auto world = std::make_unique<World>();
   world->SetSettings(SettingsStore::Open(ResolveDataDir(options.data_dir)));
+  for (const SettingValue& seed : options.seeds) world->settings().SetInt(seed.key, seed.value);
   std::vector<std::string> content_errors;
   AttachSource(*world, source, content_errors);
   auto report_content_errors = [&] { ReportContentErrors(content_errors, *world, err); };
-  window.Attach(*world);
+  window.Attach(*world, !options.input);
   if (!world->LoadSceneNow(scene)) {
     report_content_errors();
     log.SetEnabled(false);
@@ -94,12 +95,18 @@ int PlayInWindow(GameWindow& window, const PlayOptions& options, const std::stri
   if (options.input) script.emplace(*options.input);
 
   InterruptScope interrupt;
-  bool failed = false, drawn = false;
+  // Stepping ahead undrawn: only a fixed-time run towards a screenshot.
+  const bool fast = (options.dt || options.input) && options.seconds && options.screenshot;
+  bool failed = false, drawn = false, stepped = false;
   while (!g_interrupted.load()) {
     if (!window.PumpEvents(*world)) break;
-    float dt = window.NextDelta();
+    const float dt = options.dt      ? static_cast<float>(*options.dt)
+                     : options.input ? kScriptedDelta
+                                     : window.NextDelta();
+    // The last two frames: a render texture shown in the shot has been drawn once.
+    const bool draw = !fast || world->time().time + 2.5 * dt >= *options.seconds;
+    window.SetDrawing(draw);
     if (script) {
-      dt = kScriptedDelta;
       if (auto error = script->Feed(*world, dt)) {
         ReportError(err, error->ToString(options.input_label));
         failed = true;
@@ -107,18 +114,21 @@ int PlayInWindow(GameWindow& window, const PlayOptions& options, const std::stri
       }
     }
     world->Step(dt);
-    if (map && !drawn) SetUpMapView(*world, *map, static_cast<float>(kWindowWidth) / kWindowHeight);
-    drawn = true;
+    if (map && !stepped)
+      SetUpMapView(*world, *map, static_cast<float>(kWindowWidth) / kWindowHeight);
+    stepped = true;
+    drawn = draw;
     if (!content_errors.empty()) {
       report_content_errors();
       failed = true;
       break;
     }
     if (options.seconds && world->time().time >= *options.seconds) break;
-    window.Present();
+    if (draw) window.Present();
   }
   if (options.screenshot) {
     // Closed or interrupted between frames: draw the world as it stands.
+    window.SetDrawing(true);
     if (!drawn || !options.seconds || world->time().time < *options.seconds) window.Render(*world);
     std::string error;
     if (window.SaveScreenshot(*options.screenshot, error))

@@ -10,6 +10,8 @@
 
 #include "platform/input_script.h"
 
+#include "app/headless_run.h"
+
 namespace reach::app {
 
 struct PlayOptions {
@@ -22,10 +24,16 @@ struct PlayOptions {
   std::optional<std::filesystem::path> screenshot;
   // "X0,Z0,X1,Z1,CEILING": draw that area of a floor from straight above.
   std::optional<std::string> map;
-  // A scripted play (--input): frames of a fixed 1/60 s in a 1920x1080
-  // window, so the run is the headless one, drawn.
+  // A scripted play (--input): frames of a fixed 1/60 s (or --dt) in a
+  // 1920x1080 window, so the run is the headless one, drawn.
   std::optional<std::vector<InputEvent>> input;
   std::string input_label = "input";
+  // Stored before the scene loads.
+  std::vector<SettingValue> seeds;
+  // A fixed frame time instead of the real clock: the run is then the same
+  // as `reach run`'s. With fixed frames (this or a script), `seconds` and
+  // `screenshot`, only the last two frames are drawn.
+  std::optional<double> dt;
 };
 
 int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err);

@@ -99,6 +99,7 @@ struct GameWindow::Impl {
   float scale_x = 1, scale_y = 1;  // drawable pixels per window unit
   bool mouse_finger = false;       // the left button is down as a finger
   bool vsync = false;
+  bool drawing = true;
   double frame_seconds = 1.0 / 60;  // the display's refresh period
   Uint64 last_present = 0;
 
@@ -184,8 +185,8 @@ std::unique_ptr<GameWindow> GameWindow::Open(int width, int height, std::string&
   return std::unique_ptr<GameWindow>(new GameWindow(std::move(impl)));
 }
 
-void GameWindow::Attach(World& world) {
-  if (auto* ads = world.GetSystem<AdSdk>()) ads->SetAutoCloseSeconds(-1);
+void GameWindow::Attach(World& world, bool player_closes_ads) {
+  if (auto* ads = world.GetSystem<AdSdk>(); ads && player_closes_ads) ads->SetAutoCloseSeconds(-1);
   // Sound where the machine has an output device; silent otherwise.
   if (auto* audio = world.GetSystem<AudioSystem>()) {
     std::string error;
@@ -294,8 +295,11 @@ float GameWindow::NextDelta() {
   return static_cast<float>(std::min(seconds, 0.1));
 }
 
+void GameWindow::SetDrawing(bool on) { impl_->drawing = on; }
+
 void GameWindow::Render(World& world) {
   Impl& m = *impl_;
+  if (!m.drawing) return;
   m.scene->Draw(world, m.width, m.height);
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();

@@ -27,12 +27,15 @@ class GameWindow {
   bool PumpEvents(World& world);
   // Real seconds since the previous call (1/60 the first time), at most 0.1.
   float NextDelta();
-  // Draws `world` at its render step from now on, and leaves closing
-  // full-screen adverts to the player. The world must outlive the window's
-  // use of it (or be attached again).
-  void Attach(World& world);
-  // Draws the world (the render step calls it).
+  // Draws `world` at its render step from now on and, unless a script plays
+  // (`player_closes_ads` off: adverts close as in headless runs), leaves
+  // closing full-screen adverts to the player. The world must outlive the
+  // window's use of it (or be attached again).
+  void Attach(World& world, bool player_closes_ads = true);
+  // Draws the world (the render step calls it), unless drawing is off.
   void Render(World& world);
+  // Off: the render step draws nothing (a run stepping ahead to a screenshot).
+  void SetDrawing(bool on);
   // Writes what the last Render drew as PNG; call before Present.
   bool SaveScreenshot(const std::filesystem::path& file, std::string& error) const;
   void Present();
