@@ -7,7 +7,7 @@ JOBS        ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 
-.PHONY: all deps build play run test test-normal test-asan bench lint format fuzz clean chapter-maps
+.PHONY: all deps build play run test test-normal test-asan bench lint format fuzz clean chapter-maps screenshots
 
 all: build
 
@@ -58,6 +58,11 @@ lint: $(BUILD)/build.ninja
 chapter-maps: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target reach
 	@scripts/chapter-maps $(BUILD)/bin/reach
+
+# The pictures in docs/screenshots/, made again from the game as it is.
+screenshots: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target reach
+	@scripts/screenshots $(BUILD)/bin/reach docs/screenshots
 
 format:
 	find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

@@ -151,49 +151,137 @@ TEST(Window, ScreenshotOfTheMenuShowsTheSceneAtTheWindowSize) {
   EXPECT_GT(png->colours.size(), 2u);
 }
 
-// A screenshot of `scene` after `seconds`, under the offscreen driver; skips
-// the test where no GL context can be made.
-std::optional<Image> Screenshot(const testing::TempDir& dir, const std::string& scene,
-                                const char* seconds, const char* api = "core") {
+const fs::path kPlaythrough0 =
+    kContent.parent_path() / "tests" / "scenarios" / "playthrough" / "chapter_0.input";
+
+// Pixels matching `test` inside a region given in fractions of the picture.
+template <class Test>
+int Count(const Image& png, float x0, float y0, float x1, float y1, Test test) {
+  int n = 0;
+  for (int y = static_cast<int>(y0 * png.height); y < static_cast<int>(y1 * png.height); ++y)
+    for (int x = static_cast<int>(x0 * png.width); x < static_cast<int>(x1 * png.width); ++x) {
+      const unsigned char* p = &png.rgba[(static_cast<size_t>(y) * png.width + x) * 4];
+      if (test(p[0], p[1], p[2])) ++n;
+    }
+  return n;
+}
+bool BlueHand(int r, int g, int b) { return b > 120 && b > 2 * r && b > g + 40; }
+bool RedHand(int r, int g, int b) { return r > 120 && r > 2 * g && r > 2 * b; }
+bool Bright(int r, int g, int b) { return r > 200 && g > 200 && b > 190; }
+bool Gold(int r, int g, int b) { return r > 170 && g > 130 && b < 110 && r - b > 90; }
+
+// A screenshot in fixed game time (only the last frames drawn), under the
+// offscreen driver, in a fresh data directory; `extra` adds options.
+std::optional<Image> Screenshot(const std::string& scene, const char* seconds,
+                                std::vector<std::string> extra = {}, const char* api = "core") {
   ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
   ScopedEnv gl("REACH_GL", api);
-  const fs::path shot = dir.path() / (scene + "_" + api + ".png");
-  const Child run =
-      RunInChild({"play", "--content", kContent.string(), "--data-dir", dir.path().string(),
-                  "--scene", scene, "--seconds", seconds, "--screenshot", shot.string()},
-                 dir.path());
+  testing::TempDir dir;
+  const fs::path shot = dir.path() / "shot.png";
+  std::vector<std::string> args{"play",
+                                "--content",
+                                kContent.string(),
+                                "--data-dir",
+                                (dir.path() / "data").string(),
+                                "--scene",
+                                scene,
+                                "--seconds",
+                                seconds,
+                                "--dt",
+                                "0.0166666667",
+                                "--screenshot",
+                                shot.string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  const Child run = RunInChild(args, dir.path());
   EXPECT_EQ(run.code, kExitOk) << run.err;
   EXPECT_EQ(run.err.find("shader"), std::string::npos) << run.err;
   return LoadPng(shot);
 }
 
+// A level picture: dark overall, lit unevenly by the torch's pool.
+void ExpectDarkAndTorchLit(const Image& png) {
+  const auto [mean, spread] = png.LumaStats();
+  EXPECT_GT(mean, 3) << "nothing lit";
+  EXPECT_LT(mean, 80) << "too bright for the mood";
+  EXPECT_GT(spread, 8) << "flat, unlit picture";
+  const auto top = png.LumaStats(0, 0, png.width, png.height / 6).first;
+  const auto pool =
+      png.LumaStats(png.width * 3 / 8, png.height * 3 / 4, png.width * 5 / 8, png.height).first;
+  EXPECT_GT(pool, top + 10) << "no torch light on the ground";
+}
+
 // The level at the first spawn point, on the desktop API and on the phone's
-// (OpenGL ES 3.0): dark overall, but lit unevenly by the torch, and the same
-// picture from both.
+// (OpenGL ES 3.0): the same dark, torch-lit picture from both.
 TEST(Window, LevelIsDarkAndTorchLitOnBothApis) {
   if (!fs::exists(kContent / "build.yaml")) GTEST_SKIP() << "no content at " << kContent;
-  testing::TempDir dir;
-  std::optional<Image> first;
+  std::optional<double> first;
   for (const char* api : {"core", "es3"}) {
     SCOPED_TRACE(api);
-    const auto png = Screenshot(dir, "MC_maps", "0.5", api);
+    const auto png = Screenshot("MC_maps", "0.5", {}, api);
     ASSERT_TRUE(png);
-    const auto [mean, spread] = png->LumaStats();
-    EXPECT_GT(mean, 3) << "nothing lit";
-    EXPECT_LT(mean, 80) << "too bright for the mood";
-    // The torch's pool against the dark: top band darker than the bottom centre.
-    const auto top = png->LumaStats(0, 0, png->width, png->height / 6).first;
-    const auto pool =
-        png->LumaStats(png->width * 3 / 8, png->height * 3 / 4, png->width * 5 / 8, png->height)
-            .first;
-    EXPECT_GT(pool, top + 10) << "no torch light on the ground";
-    EXPECT_GT(spread, 8) << "flat, unlit picture";
-    if (!first) {
-      first = png;
-    } else {
-      EXPECT_NEAR(png->LumaStats().first, first->LumaStats().first, 2.0);
+    ExpectDarkAndTorchLit(*png);
+    const double mean = png->LumaStats().first;
+    if (first) {
+      EXPECT_NEAR(mean, *first, 2.0);
     }
+    first = mean;
   }
+}
+
+// Chapters 2 and 4 start with the blue hand out: its model and its ribbon
+// show in the lower middle of the view, under the torch.
+TEST(Window, LaterChaptersStartLitWithTheBlueHandInView) {
+  if (!fs::exists(kContent / "build.yaml")) GTEST_SKIP() << "no content at " << kContent;
+  for (const char* chapter : {"chapter=2", "chapter=4"}) {
+    SCOPED_TRACE(chapter);
+    const auto png = Screenshot("MC_maps", "1.5", {"--set", chapter});
+    ASSERT_TRUE(png);
+    EXPECT_GT(Count(*png, 0.2f, 0.55f, 0.6f, 1, BlueHand), 1500) << "no blue hand";
+    EXPECT_GT(png->LumaStats().second, 8) << "flat, unlit picture";
+    EXPECT_LT(png->LumaStats().first, 90) << "too bright for the mood";
+  }
+}
+
+// The menu on a fresh install: the title and chapter names in the UI font,
+// the chapter frames, and a lock on each chapter but the first.
+TEST(Window, MenuShowsTextFramesAndLocks) {
+  if (!fs::exists(kContent / "build.yaml")) GTEST_SKIP() << "no content at " << kContent;
+  const auto png = Screenshot("Startup", "3");
+  ASSERT_TRUE(png);
+  EXPECT_GT(Count(*png, 0.35f, 0.05f, 0.65f, 0.18f, Bright), 2000) << "no title";
+  // The chapter column, a quarter of the height per chapter.
+  const int first_lock = Count(*png, 0.12f, 0.1f, 0.3f, 0.28f, Gold);
+  EXPECT_LT(first_lock, 20) << "chapter 1 is open";
+  for (int c = 1; c < 4; ++c) {
+    SCOPED_TRACE(c);
+    const float y = 0.1f + 0.204f * static_cast<float>(c);
+    EXPECT_GT(Count(*png, 0.12f, y, 0.3f, y + 0.18f, Gold), 150) << "no lock";
+    EXPECT_GT(Count(*png, 0.12f, y, 0.3f, y + 0.18f, Bright), 300) << "no chapter name";
+  }
+  // The frames' light steel rim around each item.
+  EXPECT_GT(Count(*png, 0.12f, 0.1f, 0.3f, 0.9f,
+                  [](int r, int, int b) { return r > 100 && r < 190 && r - b < 40 && r - b > 5; }),
+            2000);
+}
+
+// Chapter 0 played by its playthrough script: the market key's message box
+// over the level with both hands out, and later the win panel.
+TEST(Window, MessageBoxAndWinPanelOverTheLevel) {
+  if (!fs::exists(kContent / "build.yaml")) GTEST_SKIP() << "no content at " << kContent;
+  const auto box = Screenshot("Startup", "15.3", {"--input", kPlaythrough0.string()});
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->width, 1920) << "scripts replay at the headless screen size";
+  EXPECT_GT(Count(*box, 0.3f, 0.75f, 0.7f, 0.98f, Bright), 500) << "no message text";
+  EXPECT_GT(Count(*box, 0.1f, 0.6f, 0.7f, 1, BlueHand), 1000) << "no blue hand";
+  EXPECT_GT(Count(*box, 0.3f, 0.6f, 0.9f, 1, RedHand), 1000) << "no red hand";
+
+  const auto win = Screenshot("Startup", "47.7", {"--input", kPlaythrough0.string()});
+  ASSERT_TRUE(win);
+  EXPECT_GT(Count(*win, 0.3f, 0.2f, 0.7f, 0.35f,
+                  [](int r, int g, int b) { return r > 180 && g > 160 && b > 110 && r > b + 20; }),
+            1500)
+      << "no \"Chapter complete\" title";
+  EXPECT_LT(win->LumaStats().first, 80);
 }
 
 }  // namespace
