@@ -25,10 +25,15 @@ void Footsteps::Update() {
     walked_ = 0;  // the first step after landing comes a full stride later
     return;
   }
-  walked_ += glm::length(moved);
+  const float step = glm::length(moved);
+  // More than a stride in one frame is a teleport (a respawn, a ride), not walking.
+  if (step > stride) {
+    walked_ = 0;
+    return;
+  }
+  walked_ += step;
   if (walked_ < stride || stride <= 0 || clips.empty()) return;
   walked_ -= stride;
-  if (walked_ > stride) walked_ = 0;  // a teleport is not a run of steps
   AudioClip* clip = clips[next_ % clips.size()].get();
   next_ = (next_ + 1) % clips.size();
   if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(clip, volume);
