@@ -334,6 +334,10 @@ bool GameWindow::SaveScreenshot(const std::filesystem::path& file, std::string& 
   return true;
 }
 
+void GameWindow::Finish() { glFinish(); }
+
+int GameWindow::drawnObjects() const { return impl_->scene->drawnObjects(); }
+
 void GameWindow::Present() {
   Impl& m = *impl_;
   SDL_GL_SwapWindow(m.window);

@@ -39,6 +39,10 @@ class GameWindow {
   // Writes what the last Render drew as PNG; call before Present.
   bool SaveScreenshot(const std::filesystem::path& file, std::string& error) const;
   void Present();
+  // Waits until the GPU has carried out what was drawn (for timing).
+  void Finish();
+  // Objects (mesh parts) the last Render drew in the main view.
+  int drawnObjects() const;
 
  private:
   struct Impl;

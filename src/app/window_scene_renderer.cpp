@@ -692,4 +692,6 @@ unsigned SceneRenderer::TextureOf(ObjectHandle render_texture) const {
 
 TextureCache& SceneRenderer::textures() { return impl_->textures; }
 
+int SceneRenderer::drawnObjects() const { return static_cast<int>(impl_->items.size()); }
+
 }  // namespace reach::app

@@ -37,6 +37,8 @@ class SceneRenderer {
 
   // Image files as textures, shared with the UI overlay.
   TextureCache& textures();
+  // Mesh parts the last Draw drew from the main camera.
+  int drawnObjects() const;
 
  private:
   struct Impl;
