@@ -92,8 +92,7 @@ def multiply(img, gray, strength):
 def concrete(seed=1, dark=(92, 90, 86), light=(170, 166, 158)):
     img = ramp(fbm(seed), dark, light)
     img = multiply(img, fbm(seed + 7, octaves=3, base=2), 0.35)  # stains
-    img = speckle(img, seed, 500)
-    img = speckle(img, seed + 1, 80, dark=False)
+    img = speckle(img, seed, 300)  # pores; no light flecks, which read as stars in the dark
     return cracks(img, seed + 2, 3, colour=(55, 53, 50))
 
 
