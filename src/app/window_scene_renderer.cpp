@@ -204,6 +204,7 @@ struct SceneRenderer::Impl {
   // Per camera.
   std::vector<LineVertex> lines, ribbons;
   std::vector<const Light*> chosen;
+  std::vector<std::pair<float, const Light*>> candidates;  // by how near their reach comes
   Matrix4 view_projection{1}, shadow_matrix{1};
   const Light* shadow_light = nullptr;
   std::vector<RenderTarget> targets;
@@ -263,6 +264,7 @@ struct SceneRenderer::Impl {
     line_renderers.reserve(64);
     lights.reserve(64);
     chosen.reserve(kMaxLights);
+    candidates.reserve(64);
     cameras.reserve(16);
     targets.reserve(8);
     models.reserve(32);
@@ -448,30 +450,25 @@ struct SceneRenderer::Impl {
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
 
-  // The shadow light first, then the ones that light most near the eye.
+  // The shadow light first, then directional lights, then the point and
+  // spot lights whose reach comes nearest the eye; none that can't reach it
+  // by a wide margin.
   void ChooseLights(const Vector3& eye) {
     chosen.clear();
+    candidates.clear();
     if (shadow_light) chosen.push_back(shadow_light);
-    auto score = [&eye](const Light* l) {
-      if (l->type() == LightType::Directional) return -1e9f;
-      return glm::length(l->transform().position() - eye) - l->range();
-    };
-    // Insertion into a short list keeps the frame free of allocations.
-    std::array<const Light*, kMaxLights> best{};
-    size_t count = 0;
     for (const Light* l : lights) {
       if (l == shadow_light) continue;
-      const float s = score(l);
-      if (s > 0 && l->type() != LightType::Directional && s > 30) continue;  // far out of reach
-      size_t at = count;
-      while (at > 0 && score(best[at - 1]) > s) --at;
-      if (at >= best.size() - (shadow_light ? 1 : 0)) continue;
-      const size_t last = std::min(count, best.size() - 1);
-      for (size_t k = last; k > at; --k) best[k] = best[k - 1];
-      best[at] = l;
-      count = std::min(count + 1, best.size());
+      const float gap = l->type() == LightType::Directional
+                            ? -1e9f
+                            : glm::length(l->transform().position() - eye) - l->range();
+      if (gap < 30) candidates.emplace_back(gap, l);
     }
-    for (size_t i = 0; i < count && chosen.size() < kMaxLights; ++i) chosen.push_back(best[i]);
+    const size_t room = std::min(candidates.size(), kMaxLights - chosen.size());
+    std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(room),
+                      candidates.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < room; ++i) chosen.push_back(candidates[i].second);
   }
 
   void SetLightUniforms() {
