@@ -357,18 +357,19 @@ def post():
 
 
 def crate():
-    """A 1 m crate resting on y = 0: planks and a frame."""
+    """A 1 m crate centred on the origin (as a unit box is): planks and a frame."""
     m = Mesh()
-    m.box("wood", (0, 0.5, 0), (0.92, 0.92, 0.92))
+    m.box("wood", (0, 0, 0), (0.92, 0.92, 0.92))
     for x in (-0.46, 0.46):
         for z in (-0.46, 0.46):
-            m.box("wood", (x, 0.5, z), (0.08, 1, 0.08))
-    for y in (0.04, 0.96):
+            m.box("wood", (x, 0, z), (0.08, 1, 0.08))
+    for y in (-0.46, 0.46):
         for z in (-0.46, 0.46):
             m.box("wood", (0, y, z), (1, 0.08, 0.08))
         for x in (-0.46, 0.46):
             m.box("wood", (x, y, 0), (0.08, 0.08, 1))
-    m.box("wood", (0, 0.5, -0.47), (1.2, 0.08, 0.04), q=q_axis((0, 0, 1), 42))
+    for z in (-0.47, 0.47):  # a diagonal brace on the front and back
+        m.box("wood", (0, 0, z), (1.2, 0.08, 0.04), q=q_axis((0, 0, 1), 42))
     return [Node("Crate", m)]
 
 
