@@ -144,7 +144,8 @@ class AudioSystem final : public WorldSystem {
   std::unique_ptr<AudioBackend> backend_;
   std::vector<Voice> voices_;
   AudioVoiceId next_id_ = 1;
-  mutable Ref<Transform> listener_;  // the main camera's, found again when gone
+  mutable Ref<Transform> listener_;          // the main camera's, found again when gone
+  mutable double next_listener_search_ = 0;  // realtime; while there is none
 };
 
 // Plays clips from a game object: one main clip (Play / Stop / isPlaying,

@@ -130,12 +130,16 @@ const Transform* AudioSystem::Listener() const {
   const Transform* t = listener_.get();
   if (t && t->gameObject().activeInHierarchy()) return t;
   listener_ = {};
-  // Only when the listener is gone: the search allocates.
+  // Only when the listener is gone, and then twice a second at most: the
+  // search walks the scene and allocates.
+  const double now = world().time().realtime;
+  if (now < next_listener_search_) return nullptr;
   for (GameObject* go : world().FindGameObjectsWithTag("MainCamera"))
     if (const Camera* c = go->GetComponent<Camera>(); c && c->enabled()) {
       listener_ = Ref<Transform>(&go->transform());
       return &go->transform();
     }
+  next_listener_search_ = now + 0.5;
   return nullptr;
 }
 
