@@ -24,6 +24,41 @@ struct UsageError {
   std::string message;
 };
 
+// Ranges of the run's numbers: beyond them a run is a mistake, not a test
+// (a frame of 1e-30 s, or 1e300 s of game time, never ends or never starts).
+constexpr double kMinDt = 1e-4;
+constexpr double kMaxDt = 1.0;
+constexpr double kMaxSeconds = 1e6;
+constexpr int64_t kMaxFrames = 1'000'000'000;
+
+// `what` names the value and its range in words: "seconds per frame from 0.0001 to 1".
+double ParseNumberIn(const char* option, const std::string& text, double min, double max,
+                     const char* what) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value < min ||
+      value > max)
+    throw UsageError{fmt::format("{} \"{}\": expected {}", option, Printable(text), what)};
+  return value;
+}
+
+bool HasControlCharacter(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
+void CheckDataDir(const std::optional<fs::path>& dir) {
+  if (!dir) return;
+  if (dir->empty())
+    throw UsageError{
+        "--data-dir is empty (give a directory; without --data-dir the default is used)"};
+  std::error_code ec;
+  if (fs::exists(*dir, ec) && !fs::is_directory(*dir, ec))
+    throw UsageError{fmt::format("--data-dir \"{}\" is not a directory", Printable(dir->string()))};
+}
+
 SettingValue ParseSetting(const std::string& option, const std::string& text) {
   const size_t eq = text.find('=');
   const std::string_view number =
@@ -32,7 +67,10 @@ SettingValue ParseSetting(const std::string& option, const std::string& text) {
   const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
   if (eq == 0 || eq == std::string::npos || number.empty() || ec != std::errc() ||
       ptr != number.data() + number.size())
-    throw UsageError{fmt::format("{} \"{}\": expected KEY=INT", option, text)};
+    throw UsageError{fmt::format("{} \"{}\": expected KEY=INT", option, Printable(text))};
+  if (HasControlCharacter(std::string_view(text).substr(0, eq)))
+    throw UsageError{fmt::format("{} \"{}\": a setting key can't hold control characters", option,
+                                 Printable(text))};
   return {text.substr(0, eq), value};
 }
 
@@ -45,25 +83,25 @@ std::vector<SettingValue> ParseSettings(const std::string& option,
 
 // Reads and parses a script; every bad line is a usage error ("FILE:LINE: message").
 std::vector<InputEvent> LoadInputScript(const fs::path& file, std::ostream& err, bool& ok) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in) {
-    err << kReportPrefix << "error: can't read input script " << file.string() << '\n';
+  std::string text, error;
+  if (!ReadInputScriptFile(file, text, error)) {
+    err << kReportPrefix << "error: " << error << '\n';
     ok = false;
     return {};
   }
-  InputScript script = ParseInputScript(text.str());
-  for (const InputScriptError& e : script.errors) err << e.ToString(file.string()) << '\n';
+  InputScript script = ParseInputScript(text);
+  const std::string label = Printable(file.string());
+  for (const InputScriptError& e : script.errors) err << e.ToString(label) << '\n';
+  if (script.more_errors > 0)
+    err << fmt::format("{}error: and {} more bad lines in {}\n", kReportPrefix, script.more_errors,
+                       label);
   ok = script.ok();
   return std::move(script.events);
 }
 
 struct RunArgs {
   RunOptions options;
-  std::optional<double> seconds;
-  std::optional<int64_t> frames;
-  double dt = 1.0 / 60.0;
+  std::optional<std::string> seconds, frames, dt;
   std::optional<fs::path> input;
   std::optional<fs::path> data_dir;
   std::optional<fs::path> content;
@@ -74,14 +112,12 @@ void AddRun(CLI::App& app, RunArgs& a) {
   CLI::App* run = app.add_subcommand("run", "Run a scene headless and deterministically");
   run->add_option("--scene", a.options.scene, "Scene to load (a name in the build list)")
       ->required();
-  auto* seconds = run->add_option("--seconds", a.seconds, "Game seconds to run (whole frames)")
-                      ->check(CLI::NonNegativeNumber);
-  auto* frames =
-      run->add_option("--frames", a.frames, "Frames to run")->check(CLI::NonNegativeNumber);
+  auto* seconds =
+      run->add_option("--seconds", a.seconds, "Game seconds to run (whole frames), 0 to 1000000");
+  auto* frames = run->add_option("--frames", a.frames, "Frames to run, 0 to 1000000000");
   seconds->excludes(frames);
   run->add_option("--input", a.input, "Input script (docs/input-scripts.md)");
-  run->add_option("--dt", a.dt, "Game seconds per frame (default 1/60)")
-      ->check(CLI::PositiveNumber);
+  run->add_option("--dt", a.dt, "Game seconds per frame, 0.0001 to 1 (default 1/60)");
   run->add_option("--data-dir", a.data_dir, "Stored settings directory");
   run->add_option("--content", a.content,
                   "Content directory (default $REACH_CONTENT_DIR, else ./content)");
@@ -94,12 +130,23 @@ void AddRun(CLI::App& app, RunArgs& a) {
 
 int Run(RunArgs& a, std::ostream& out, std::ostream& err) {
   RunOptions& o = a.options;
-  if (!std::isfinite(a.dt)) throw UsageError{"--dt must be a finite number of seconds"};
-  if (a.seconds && !std::isfinite(*a.seconds))
-    throw UsageError{"--seconds must be a finite number"};
-  o.dt = static_cast<float>(a.dt);
-  o.seconds = a.seconds;
-  o.frames = a.frames;
+  if (a.dt)
+    o.dt = static_cast<float>(
+        ParseNumberIn("--dt", *a.dt, kMinDt, kMaxDt, "game seconds per frame from 0.0001 to 1"));
+  if (a.seconds)
+    o.seconds =
+        ParseNumberIn("--seconds", *a.seconds, 0, kMaxSeconds, "game seconds from 0 to 1000000");
+  if (a.frames) {
+    int64_t n = -1;
+    const char* end = a.frames->data() + a.frames->size();
+    const auto [ptr, ec] = std::from_chars(a.frames->data(), end, n);
+    if (a.frames->empty() || ec != std::errc() || ptr != end || n < 0 || n > kMaxFrames)
+      throw UsageError{
+          fmt::format("--frames \"{}\": expected a whole number of frames from 0 to {}",
+                      Printable(*a.frames), kMaxFrames)};
+    o.frames = n;
+  }
+  CheckDataDir(a.data_dir);
   o.data_dir = a.data_dir;
   o.seeds = ParseSettings("--set", a.sets);
   o.expected_settings = ParseSettings("--expect-setting", a.expects);
@@ -164,6 +211,9 @@ int RunCommand(int argc, const char* const argv[], std::ostream& out, std::ostre
   try {
     if (app.got_subcommand("run")) return Run(run, out, err);
     if (app.got_subcommand(lint)) return LintContent(ResolveContentDir(lint_dir), out, err);
+    if (play.seconds && !(*play.seconds <= kMaxSeconds))
+      throw UsageError{"--seconds: expected game seconds from 0 to 1000000"};
+    CheckDataDir(play.data_dir);
     play.seeds = ParseSettings("--set", play_sets);
     if (play_input) {
       bool ok = true;

@@ -76,6 +76,20 @@ bool CheckSettings(const RunOptions& options, const SettingsStore& store, std::o
 
 }  // namespace
 
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (const char c : text.substr(0, 200)) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) {
+      out += fmt::format("\\x{:02x}", u);
+    } else {
+      out += c;
+    }
+  }
+  if (text.size() > 200) out += "...";
+  return out;
+}
+
 int64_t FramesFor(double seconds, float dt) {
   if (seconds <= 0) return 0;
   // Slack for float deltas that land a hair short of the mark.
@@ -86,7 +100,7 @@ bool CheckInBuildList(const SceneSource& source, const std::string& scene, std::
   const auto& list = source.build_list;
   if (std::find(list.begin(), list.end(), scene) != list.end()) return true;
   ReportError(
-      err, fmt::format("scene \"{}\" is not in the build list ({})", scene,
+      err, fmt::format("scene \"{}\" is not in the build list ({})", Printable(scene),
                        list.empty() ? "which is empty" : fmt::format("{}", fmt::join(list, ", "))));
   return false;
 }
@@ -160,13 +174,13 @@ int RunHeadless(const RunOptions& options, const SceneSource& source, std::ostre
     if (const GameObject* go = world->FindByPath(path)) {
       Dump(out, *go, path);
     } else {
-      ReportError(err, fmt::format("--dump {}: no object at that path", path));
+      ReportError(err, fmt::format("--dump {}: no object at that path", Printable(path)));
       failed = true;
     }
   }
   if (options.print_settings)
     for (const auto& [key, value] : world->settings().All())
-      out << fmt::format("{}setting {} = {}\n", kReportPrefix, key, value);
+      out << fmt::format("{}setting {} = {}\n", kReportPrefix, Printable(key), value);
   if (!CheckSettings(options, world->settings(), err)) failed = true;
   out << std::flush;
 

@@ -16,6 +16,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/input_script.h"
@@ -73,6 +74,10 @@ struct RunOptions {
   bool realtime = false;                        // pace frames with the wall clock
   const std::atomic<bool>* stop = nullptr;      // ends the run early once true
 };
+
+// Text from outside (an argument, a stored key) made safe for one output
+// line: control bytes as \xNN, cut after 200 characters.
+std::string Printable(std::string_view text);
 
 // Frames a run of `seconds` takes at `dt`: the fewest whose game time reaches it.
 int64_t FramesFor(double seconds, float dt);

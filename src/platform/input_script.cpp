@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <fstream>
 
 #include "platform/ui_button.h"
 #include "platform/ui_system.h"
@@ -53,7 +55,16 @@ std::optional<int> ParseIndex(std::string_view text) {
   return value;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Control bytes would break the one-line form of a message; long words are cut.
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text.substr(0, 120)) {
+    const auto u = static_cast<unsigned char>(c);
+    out += u < 0x20 || u == 0x7F ? '?' : c;
+  }
+  if (text.size() > 120) out += "...";
+  return out + "\"";
+}
 
 // Parses the words after the time into `e`; returns an error message or "".
 class LineParser {
@@ -78,6 +89,11 @@ class LineParser {
   static constexpr const char* kJoystickForm = "joystick X Y for SECONDS";
 
   std::string_view At(size_t i) const { return i < tokens_.size() ? tokens_[i].text : ""; }
+
+  static std::string DurationTooLong() {
+    return "duration must be at most " + std::to_string(int64_t(kMaxInputScriptSeconds)) +
+           " seconds";
+  }
 
   std::string Expect(const char* form) const { return std::string("expected ") + form; }
 
@@ -150,6 +166,7 @@ class LineParser {
     if (auto err = Word(7, "over", kDragForm); !err.empty()) return err;
     if (auto err = Number(8, "duration", kDragForm, e.duration); !err.empty()) return err;
     if (e.duration < 0) return "duration must not be negative";
+    if (e.duration > kMaxInputScriptSeconds) return DurationTooLong();
     e.position = {static_cast<float>(x), static_cast<float>(y)};
     e.movement = {static_cast<float>(dx), static_cast<float>(dy)};
     if (tokens_.size() == 9) return "";
@@ -169,6 +186,7 @@ class LineParser {
     if (auto err = Word(4, "for", kJoystickForm); !err.empty()) return err;
     if (auto err = Number(5, "duration", kJoystickForm, e.duration); !err.empty()) return err;
     if (e.duration <= 0) return "duration must be more than 0";
+    if (e.duration > kMaxInputScriptSeconds) return DurationTooLong();
     e.position = {static_cast<float>(x), static_cast<float>(y)};
     return Trailing(6, kJoystickForm);
   }
@@ -212,7 +230,11 @@ InputScript ParseInputScript(std::string_view text) {
     if (tokens.empty()) continue;
 
     auto fail = [&](std::string message) {
-      script.errors.push_back({line_number, std::move(message)});
+      if (script.errors.size() < kMaxInputScriptErrors) {
+        script.errors.push_back({line_number, std::move(message)});
+      } else {
+        ++script.more_errors;
+      }
     };
     const auto time = ParseNumber(tokens[0].text);
     if (!time) {
@@ -221,6 +243,10 @@ InputScript ParseInputScript(std::string_view text) {
     }
     if (*time < 0) {
       fail("time must not be negative");
+      continue;
+    }
+    if (*time > kMaxInputScriptSeconds) {
+      fail("time must be at most " + std::to_string(int64_t(kMaxInputScriptSeconds)) + " seconds");
       continue;
     }
     if (tokens.size() < 2) {
@@ -244,6 +270,35 @@ InputScript ParseInputScript(std::string_view text) {
     script.events.push_back(std::move(e));
   }
   return script;
+}
+
+bool ReadInputScriptFile(const std::filesystem::path& file, std::string& text, std::string& error) {
+  const std::string name = Quoted(file.string());
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    error = "input script " + name + " does not exist";
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    error = "input script " + name + " is not a regular file";
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
+  // Read one byte past the limit, so a file that grows meanwhile is caught too.
+  text.assign(kMaxInputScriptBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad() || (!in && !in.eof())) {
+    error = "can't read input script " + name;
+    return false;
+  }
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > kMaxInputScriptBytes) {
+    error = "input script " + name + " is larger than " +
+            std::to_string(kMaxInputScriptBytes >> 20) + " MB";
+    return false;
+  }
+  return true;
 }
 
 // ---- player ----

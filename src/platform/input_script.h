@@ -4,6 +4,8 @@
 // Parse the text once, then let an InputScriptPlayer feed a World right
 // before each frame.
 
+#include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,15 +41,30 @@ struct InputScriptError {
   std::string ToString(std::string_view file) const;
 };
 
+// A script larger than this is refused unread (a script is typed or recorded,
+// not generated without end).
+inline constexpr size_t kMaxInputScriptBytes = 4u << 20;
+// Event times and durations are at most this many seconds (about 11.6 days),
+// so a run that lasts until its script is done ends.
+inline constexpr double kMaxInputScriptSeconds = 1e6;
+// Errors kept per script; the rest are only counted.
+inline constexpr size_t kMaxInputScriptErrors = 100;
+
 struct InputScript {
   std::vector<InputEvent> events;        // in time order (the format demands it)
-  std::vector<InputScriptError> errors;  // one per bad line; unusable when any
+  std::vector<InputScriptError> errors;  // the first bad lines; unusable when any
+  size_t more_errors = 0;                // bad lines beyond kMaxInputScriptErrors
 
   bool ok() const { return errors.empty(); }
 };
 
 // Parses a whole script, collecting an error for every bad line.
 InputScript ParseInputScript(std::string_view text);
+
+// Reads a script file's text: only a regular file (not a directory, a device
+// or a pipe) of at most kMaxInputScriptBytes. Otherwise false, with `error`
+// saying why in words.
+bool ReadInputScriptFile(const std::filesystem::path& file, std::string& text, std::string& error);
 
 // Delivers a parsed script to a world, frame by frame. An event at time t is
 // delivered before the first frame whose game time reaches t. A drag's

@@ -301,6 +301,12 @@ void World::Step(float dt) {
   // 2
   const float fixed = time_.fixed_delta_time;
   fixed_accumulator_ += dt;
+  // A stalled frame drops the physics time it can't catch up on instead of
+  // spinning, as engines' maximum delta time does: at most 50 steps (1 s at
+  // 0.02 s), also for a non-finite delta.
+  constexpr int kMaxFixedStepsPerFrame = 50;
+  const double most = static_cast<double>(fixed) * kMaxFixedStepsPerFrame;
+  if (!(fixed_accumulator_ <= most)) fixed_accumulator_ = most;
   while (fixed > 0 && fixed_accumulator_ + Time::kSlack >= fixed) {
     fixed_accumulator_ -= fixed;
     time_.delta_time = fixed;

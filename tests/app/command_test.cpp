@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/component.h"
+#include "platform/input_script.h"
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -69,6 +70,23 @@ TEST(Command, BadCommandLinesExitTwo) {
       {"run", "--scene", "A", "--input", (dir.path() / "missing.input").string()},
       {"run", "--scene", "A", "--input", script, "stray"},
       {"lint", "a", "b"},
+      // Runs that would never end, never start, or divide by nothing.
+      {"run", "--scene", "A", "--dt", "1e6"},
+      {"run", "--scene", "A", "--dt", "1e39"},
+      {"run", "--scene", "A", "--dt", "1e-30"},
+      {"run", "--scene", "A", "--dt", "nan"},
+      {"run", "--scene", "A", "--seconds", "1e300"},
+      {"run", "--scene", "A", "--frames", "-1"},
+      {"run", "--scene", "A", "--frames", "10000000000"},
+      {"play", "--seconds", "inf"},
+      // Inputs that are not a script file, data directories that are not one.
+      {"run", "--scene", "A", "--input", "/dev/zero"},
+      {"run", "--scene", "A", "--input", dir.path().string()},
+      {"run", "--scene", "A", "--data-dir", ""},
+      {"run", "--scene", "A", "--data-dir", script},
+      {"play", "--data-dir", ""},
+      {"run", "--scene", "A", "--set", "a\nb=1"},
+      {"run", "--scene", "A", "--set", std::string("a\0b=1", 5)},
   };
   for (const auto& args : cases) {
     const Result r = Command(args);
@@ -88,6 +106,44 @@ TEST(Command, ReportsEveryBadInputScriptLineAsUsage) {
   EXPECT_EQ(r.err, script + ":3: expected \"down\" or \"up\", got \"sideways\"\n" + script +
                        ":4: joystick axes must be within -1..1\n");
   EXPECT_EQ(r.out, "");
+}
+
+TEST(Command, UsageErrorsSayWhatIsExpectedOnOneLine) {
+  TempDir dir;
+  const std::string big = (dir.path() / "big.input").string();
+  WriteFile(big, std::string(kMaxInputScriptBytes + 1, '#'));
+  const std::string many = (dir.path() / "many.input").string();
+  std::string lines;
+  for (int i = 0; i < 150; ++i) lines += "0 key sideways G\n";
+  WriteFile(many, lines);
+  const struct {
+    std::vector<std::string> args;
+    std::string err;  // the last line of standard error
+  } cases[] = {
+      {{"run", "--scene", "A", "--dt", "1e39"},
+       "reach: error: --dt \"1e39\": expected game seconds per frame from 0.0001 to 1"},
+      {{"run", "--scene", "A", "--seconds", "1e300"},
+       "reach: error: --seconds \"1e300\": expected game seconds from 0 to 1000000"},
+      {{"run", "--scene", "A", "--frames", "-1"},
+       "reach: error: --frames \"-1\": expected a whole number of frames from 0 to 1000000000"},
+      {{"run", "--scene", "A", "--input", "/dev/zero"},
+       "reach: error: input script \"/dev/zero\" is not a regular file"},
+      {{"run", "--scene", "A", "--input", big},
+       "reach: error: input script \"" + big + "\" is larger than 4 MB"},
+      {{"run", "--scene", "A", "--input", many}, "reach: error: and 50 more bad lines in " + many},
+      {{"run", "--scene", "A", "--data-dir", big},
+       "reach: error: --data-dir \"" + big + "\" is not a directory"},
+      {{"run", "--scene", "A", "--set", "a\nb=1"},
+       "reach: error: --set \"a\\x0ab=1\": a setting key can't hold control characters"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    const Result r = Command(c.args);
+    EXPECT_EQ(r.code, kExitUsage);
+    ASSERT_FALSE(r.err.empty());
+    const std::string body = r.err.substr(0, r.err.size() - 1);
+    EXPECT_EQ(body.substr(body.rfind('\n') + 1), c.err);
+  }
 }
 
 TEST(Command, HelpAndVersionSucceed) {

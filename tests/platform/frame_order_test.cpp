@@ -1,5 +1,7 @@
 // The frame order and the life cycle the game relies on.
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -212,6 +214,21 @@ TEST_F(FrameTest, FixedStepsFollowTheAccumulator) {
   trace_.clear();
   Step(1, 0.01f);
   EXPECT_EQ(fixed_count(), 1);
+}
+
+TEST_F(FrameTest, AStalledFrameRunsAtMostFiftyFixedStepsAndDropsTheRest) {
+  Add(Make("a"), "a");
+  Step(1, 0.01f);  // start
+  auto fixed_count = [&] { return std::count(trace_.begin(), trace_.end(), "a.FixedUpdate"); };
+  for (const float dt : {1e6f, std::numeric_limits<float>::infinity(), 5.0f}) {
+    SCOPED_TRACE(dt);
+    trace_.clear();
+    Step(1, dt);
+    EXPECT_EQ(fixed_count(), 50);
+    trace_.clear();
+    Step(1, 0.01f);  // nothing left over from the stall
+    EXPECT_LE(fixed_count(), 1);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/input_script.h"
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,42 @@ TEST(InputScriptParse, ReportsEveryBadLineAtOnceAndRefusesTimeGoingBack) {
   EXPECT_EQ(s.errors[2].ToString("walk.input"),
             "walk.input:4: time 1.5 is earlier than the event on line 1");
   EXPECT_FALSE(s.ok());
+}
+
+TEST(InputScriptParse, TimesAndDurationsAreBoundedAndErrorsCapped) {
+  InputScript s = ParseInputScript(
+      "1000001 key down A\n"
+      "1 drag 0 0 by 1 1 over 2000000\n"
+      "1 joystick 0 1 for 1e300\n"
+      "2 key down \x01\n");
+  ASSERT_EQ(s.errors.size(), 4u);
+  EXPECT_EQ(s.errors[0].message, "time must be at most 1000000 seconds");
+  EXPECT_EQ(s.errors[1].message, "duration must be at most 1000000 seconds");
+  EXPECT_EQ(s.errors[2].message, "duration must be at most 1000000 seconds");
+  EXPECT_EQ(s.errors[3].message, "unknown key \"?\"");  // no raw control byte in a message
+
+  std::string many;
+  for (size_t i = 0; i < kMaxInputScriptErrors + 7; ++i) many += "x\n";
+  s = ParseInputScript(many);
+  EXPECT_EQ(s.errors.size(), kMaxInputScriptErrors);
+  EXPECT_EQ(s.more_errors, 7u);
+}
+
+TEST(InputScriptFile, OnlyRegularFilesUnderTheSizeLimitAreRead) {
+  testing::TempDir dir;
+  const auto ok = dir.path() / "ok.input", big = dir.path() / "big.input";
+  std::ofstream(ok) << "0 key down G\n";
+  std::ofstream(big) << std::string(kMaxInputScriptBytes + 1, '#');
+  std::string text, error;
+  EXPECT_TRUE(ReadInputScriptFile(ok, text, error));
+  EXPECT_EQ(text, "0 key down G\n");
+  for (const std::filesystem::path& bad :
+       {big, dir.path(), std::filesystem::path("/dev/zero"), dir.path() / "missing"}) {
+    SCOPED_TRACE(bad.string());
+    error.clear();
+    EXPECT_FALSE(ReadInputScriptFile(bad, text, error));
+    EXPECT_NE(error.find("input script"), std::string::npos) << error;
+  }
 }
 
 // Records what input looked like in each frame.
