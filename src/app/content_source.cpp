@@ -60,8 +60,10 @@ int LintContent(const std::filesystem::path& dir, std::ostream& out, std::ostrea
   }
   PrintErrors(errors, err);
   if (!errors.empty()) {
-    err << fmt::format("{}lint: {} error{} in {}\n", kReportPrefix, errors.size(),
-                       errors.size() == 1 ? "" : "s", dir.string());
+    size_t count = 0;  // the last entry may stand for the errors not listed
+    for (const ContentError& e : errors) count += e.more > 0 ? e.more : 1;
+    err << fmt::format("{}lint: {} error{} in {}\n", kReportPrefix, count, count == 1 ? "" : "s",
+                       dir.string());
     return kExitFailed;
   }
   if (!library) {

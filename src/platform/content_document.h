@@ -70,6 +70,12 @@ class Document {
   ContentError Error(NodeId at, std::string message) const;
 };
 
+// Budgets of one content file, checked before and while it is parsed: the
+// game's largest scene is about 17 KB and 3,000 nodes.
+inline constexpr size_t kMaxFileBytes = 16u << 20;
+// Nodes of one document, alias copies included.
+inline constexpr size_t kMaxDocumentNodes = 1'000'000;
+
 // Parses one YAML document. On a syntax error (or input too deep or too
 // large) appends the error and returns false; `out` is then unusable.
 bool ParseDocument(std::string_view text, std::string file, Document& out,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <set>
 
 #include "platform/asset_store.h"
 #include "platform/content_document.h"
@@ -48,6 +50,16 @@ class PrefabFiles final : public PrefabSource {
     return label_dir_ + "/" + std::string(name) + ".yaml";
   }
 
+  // A prefab by its file's name, known to exist; null when it is broken.
+  const Document* Read(std::string_view name, std::vector<ContentError>& errors) {
+    if (auto it = docs_.find(name); it != docs_.end()) return it->second.doc.get();
+    Slot& slot = docs_[std::string(name)];
+    auto doc = std::make_unique<Document>();
+    if (ReadDocument(dir_ / (std::string(name) + ".yaml"), Label(name), *doc, errors))
+      slot.doc = std::move(doc);
+    return slot.doc.get();
+  }
+
  private:
   struct Slot {
     std::unique_ptr<Document> doc;
@@ -62,12 +74,28 @@ class PrefabFiles final : public PrefabSource {
   std::map<std::string, Slot, std::less<>> docs_;
 };
 
-// Sorted by place, each error once (a prefab used many times reports once).
+bool BeforeInPlace(const ContentError& a, const ContentError& b) {
+  return std::tie(a.file, a.line, a.column) < std::tie(b.file, b.line, b.column);
+}
+
+// Sorted by place, each error once (a prefab used many times reports once),
+// at most kMaxListedErrors and then one entry counting the rest, so hostile
+// content costs bounded memory and output.
 void Normalize(std::vector<ContentError>& errors, size_t from) {
   auto first = errors.begin() + static_cast<std::ptrdiff_t>(from);
-  std::stable_sort(first, errors.end(), [](const ContentError& a, const ContentError& b) {
-    return std::tie(a.file, a.line, a.column) < std::tie(b.file, b.line, b.column);
-  });
+  size_t more = 0;
+  std::optional<ContentError> summary;  // the earliest place of an earlier cut
+  for (auto it = first; it != errors.end(); ++it) {
+    if (it->more == 0) continue;
+    more += it->more;
+    if (!summary || BeforeInPlace(*it, *summary)) summary = *it;
+  }
+  if (summary)
+    errors.erase(
+        std::remove_if(first, errors.end(), [](const ContentError& e) { return e.more > 0; }),
+        errors.end());
+  first = errors.begin() + static_cast<std::ptrdiff_t>(from);
+  std::stable_sort(first, errors.end(), BeforeInPlace);
   // Equal errors share a place, so each run of one place is deduplicated alone.
   std::vector<ContentError> unique;
   size_t run = 0;
@@ -80,7 +108,18 @@ void Normalize(std::vector<ContentError>& errors, size_t from) {
       unique.push_back(std::move(*it));
   }
   errors.erase(first, errors.end());
+  if (unique.size() > kMaxListedErrors) {
+    more += unique.size() - kMaxListedErrors;
+    const ContentError& cut = unique[kMaxListedErrors];
+    if (!summary || BeforeInPlace(cut, *summary)) summary = cut;
+    unique.resize(kMaxListedErrors);
+  }
   for (ContentError& e : unique) errors.push_back(std::move(e));
+  if (more > 0) {
+    summary->message = "and " + std::to_string(more) + " more errors";
+    summary->more = more;
+    errors.push_back(std::move(*summary));
+  }
 }
 
 std::vector<std::string> YamlFilesUnder(const fs::path& dir, bool recursive) {
@@ -108,7 +147,8 @@ std::vector<std::string> YamlFilesUnder(const fs::path& dir, bool recursive) {
 }  // namespace
 
 std::string ContentError::ToString() const {
-  return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
+  return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+         (more > 0 ? "and " + std::to_string(more) + " more errors" : message);
 }
 
 struct ContentLibrary::Impl {
@@ -124,7 +164,13 @@ struct ContentLibrary::Impl {
   std::string Label(std::string_view rel) const { return label + "/" + std::string(rel); }
   PrefabFiles Prefabs() const { return PrefabFiles(dir / "prefabs", Label("prefabs")); }
   void ReadBuildFile(std::vector<ContentError>& errors);
-  bool Prepare(const Document& doc, std::vector<ContentError>& errors, World* world);
+  bool Prepare(const Document& doc, std::vector<ContentError>& errors, World* world,
+               PrefabSource& prefabs);
+  bool Prepare(const Document& doc, std::vector<ContentError>& errors, World* world) {
+    PrefabFiles prefabs = Prefabs();
+    return Prepare(doc, errors, world, prefabs);
+  }
+  void LintPrefabs(PrefabFiles& prefabs, std::vector<ContentError>& errors);
 };
 
 void ContentLibrary::Impl::ReadBuildFile(std::vector<ContentError>& errors) {
@@ -206,9 +252,8 @@ void ContentLibrary::Impl::ReadBuildFile(std::vector<ContentError>& errors) {
 
 // Assembles and checks one scene; with a world, builds it when it is clean.
 bool ContentLibrary::Impl::Prepare(const Document& doc, std::vector<ContentError>& errors,
-                                   World* world) {
+                                   World* world, PrefabSource& prefabs) {
   const size_t before = errors.size();
-  PrefabFiles prefabs = Prefabs();
   SceneDraft draft;
   SceneAssembler(draft, prefabs, rules, errors).AddScene(doc);
   SceneBinder binder(draft, *assets, rules);
@@ -276,29 +321,76 @@ std::optional<std::string> ContentLibrary::Deploy(std::string_view key) const {
 std::vector<ContentError> ContentLibrary::Lint() {
   std::vector<ContentError> errors;
   Impl& m = *impl_;
+  PrefabFiles prefabs = m.Prefabs();  // each prefab file read once for the whole lint
   for (const std::string& name : YamlFilesUnder(m.dir / "scenes", false)) {
+    const size_t before = errors.size();
     Document doc;
     if (ReadDocument(m.dir / "scenes" / (name + ".yaml"), m.Label("scenes/" + name + ".yaml"), doc,
                      errors))
-      m.Prepare(doc, errors, nullptr);
+      m.Prepare(doc, errors, nullptr, prefabs);
+    Normalize(errors, before);
   }
-  for (const std::string& name : YamlFilesUnder(m.dir / "prefabs", true)) {
-    PrefabFiles prefabs = m.Prefabs();
-    Document doc;
-    if (!ReadDocument(m.dir / "prefabs" / (name + ".yaml"), prefabs.Label(name), doc, errors))
-      continue;
-    SceneDraft draft;
-    SceneAssembler(draft, prefabs, m.rules, errors).AddPrefab(doc, name);
-    // What a prefab leaves open, its instances may fill: required fields are
-    // checked where it is used.
-    SceneBinder(draft, *m.assets, m.rules).Check(errors, false);
-  }
+  m.LintPrefabs(prefabs, errors);
   // Loaded, not only checked: loading reads the files assets name (images,
   // sounds, models), so a missing or broken one is found here too.
-  for (const std::string& path : YamlFilesUnder(m.dir / "assets", true))
+  for (const std::string& path : YamlFilesUnder(m.dir / "assets", true)) {
+    const size_t before = errors.size();
     if (m.assets->Check(path, errors)) m.assets->Load(path, errors);
+    Normalize(errors, before);
+  }
   Normalize(errors, 0);
   return errors;
+}
+
+// Each prefab is checked once, inside the first prefab that uses it: users
+// come before what they use, so a chain of N prefabs expands N objects, not
+// N * N / 2. Prefabs no check reached (cycles, past the nesting limit) are
+// checked on their own.
+void ContentLibrary::Impl::LintPrefabs(PrefabFiles& prefabs, std::vector<ContentError>& errors) {
+  const std::vector<std::string> names = YamlFilesUnder(dir / "prefabs", true);
+  std::map<std::string, std::vector<std::string>, std::less<>> uses;
+  std::map<std::string, int, std::less<>> users;
+  for (const std::string& name : names) {
+    const size_t before = errors.size();
+    const Document* doc = prefabs.Read(name, errors);
+    Normalize(errors, before);
+    if (!doc) continue;
+    std::vector<std::string>& out = uses[name];
+    for (const DocNode& n : doc->nodes) {
+      if (n.kind != NodeKind::Map) continue;
+      for (NodeId k = n.first; k != kNoNode; k = (*doc)[(*doc)[k].next].next) {
+        const NodeId v = (*doc)[k].next;
+        if (doc->Text(k) == "prefab" && doc->IsScalar(v)) out.emplace_back(doc->Text(v));
+      }
+    }
+    for (const std::string& used : out) ++users[used];
+  }
+  // Kahn's order: a prefab once every user of it is placed.
+  std::vector<std::string> order;
+  for (const std::string& name : names)
+    if (users[name] == 0) order.push_back(name);
+  for (size_t i = 0; i < order.size(); ++i)
+    for (const std::string& used : uses[order[i]])
+      if (--users[used] == 0 && uses.contains(used)) order.push_back(used);
+  for (const std::string& name : names)
+    if (users[name] > 0) order.push_back(name);  // in a cycle
+
+  std::set<std::string, std::less<>> checked;
+  for (const std::string& name : order) {
+    if (checked.contains(name)) continue;
+    std::vector<ContentError> ignored;  // read above, with its errors
+    const Document* doc = prefabs.Read(name, ignored);
+    if (!doc) continue;
+    const size_t before = errors.size();
+    SceneDraft draft;
+    SceneAssembler assembler(draft, prefabs, rules, errors);
+    assembler.AddPrefab(*doc, name);
+    // What a prefab leaves open, its instances may fill: required fields are
+    // checked where it is used.
+    SceneBinder(draft, *assets, rules).Check(errors, false);
+    checked.insert(assembler.expanded().begin(), assembler.expanded().end());
+    Normalize(errors, before);
+  }
 }
 
 void ContentLibrary::ApplyLayers(World& world) const {

@@ -30,11 +30,17 @@ struct ContentError {
   int line = 0;      // 1-based
   int column = 0;    // 1-based
   std::string message;
+  // Non-zero for the one entry that stands for the errors not listed (at the
+  // first of them): a report lists at most kMaxListedErrors.
+  size_t more = 0;
 
-  // "file:line:column: message"
+  // "file:line:column: message", or "file:line:column: and N more errors"
   std::string ToString() const;
   friend bool operator==(const ContentError&, const ContentError&) = default;
 };
+
+// Errors a load or a lint lists; the rest are counted in one last entry.
+inline constexpr size_t kMaxListedErrors = 100;
 
 class ContentLibrary {
  public:

@@ -12,8 +12,6 @@
 namespace reach::content {
 namespace {
 
-constexpr size_t kMaxObjects = 1u << 20;
-
 const char* const kBuiltinTags[] = {"Untagged",   "Respawn", "Finish",        "EditorOnly",
                                     "MainCamera", "Player",  "GameController"};
 
@@ -91,21 +89,54 @@ void SceneAssembler::AddPrefab(const Document& d, std::string_view name) {
     Error(d, d.root, "a prefab file is one object (a mapping with name:)");
     return;
   }
-  prefab_stack_.emplace_back(name);
+  PushPrefab(name);
   standalone_ = true;
   AddObject(d, d.root, kNoObject, Scope{&d, kNoObject, true, false}, true);
+  PopPrefab();
+}
+
+void SceneAssembler::PushPrefab(std::string_view name) {
+  prefab_stack_.emplace_back(name);
+  on_stack_.emplace(name);
+  expanded_.emplace(name);
+}
+
+void SceneAssembler::PopPrefab() {
+  on_stack_.erase(on_stack_.find(prefab_stack_.back()));
   prefab_stack_.pop_back();
+}
+
+// "a -> b -> c", the middle of a long chain elided.
+std::string SceneAssembler::ChainText() const {
+  std::string out;
+  const size_t n = prefab_stack_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (n > 8 && i == 3) {
+      out += "... -> ";
+      i = n - 4;
+    }
+    out += prefab_stack_[i] + " -> ";
+  }
+  return out;
 }
 
 uint32_t SceneAssembler::NewObject(uint32_t parent, const Document& d, NodeId node) {
   if (draft_.objects.size() >= kMaxObjects) {
-    if (!too_many_reported_) Error(d, node, "too many objects");
+    if (!too_many_reported_)
+      Error(d, node,
+            "more than " + std::to_string(kMaxObjects) + " objects (prefabs expand too far?)");
     too_many_reported_ = true;
+    return kNoObject;
+  }
+  const uint32_t depth = parent == kNoObject ? 0 : draft_.objects[parent].depth + 1;
+  if (depth >= kMaxObjectDepth) {
+    Error(d, node, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     return kNoObject;
   }
   const auto id = static_cast<uint32_t>(draft_.objects.size());
   ObjectDraft& o = draft_.objects.emplace_back();
   o.parent = parent;
+  o.depth = depth;
   o.doc = &d;
   o.node = node;
   o.instance_doc = instance_doc_;
@@ -160,11 +191,17 @@ uint32_t SceneAssembler::AddInstance(const Document& d, NodeId node, NodeId pref
               (d.IsScalar(prefab) ? Quote(name) : std::string("no name")));
     return Placeholder(d, node, prefab, parent);
   }
-  if (std::find(prefab_stack_.begin(), prefab_stack_.end(), name) != prefab_stack_.end()) {
-    std::string cycle;
-    for (const std::string& p : prefab_stack_) cycle += p + " -> ";
-    Error(d, prefab, "prefab cycle: " + cycle + std::string(name));
+  if (on_stack_.contains(name)) {
+    Error(d, prefab, "prefab cycle: " + ChainText() + std::string(name));
     return Placeholder(d, node, prefab, parent);
+  }
+  // Checked before the prefab is read, so a long chain stops at its first
+  // instance too deep, with the chain that led there.
+  if (parent != kNoObject && draft_.objects[parent].depth + 1 >= kMaxObjectDepth) {
+    Error(d, prefab,
+          "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels: prefab chain " +
+              ChainText() + std::string(name));
+    return kNoObject;
   }
   const Document* pd = prefabs_.Prefab(name, d, prefab, errors_);
   if (!pd) return Placeholder(d, node, prefab, parent);
@@ -177,10 +214,10 @@ uint32_t SceneAssembler::AddInstance(const Document& d, NodeId node, NodeId pref
     instance_doc_ = &d;
     instance_node_ = node;
   }
-  prefab_stack_.emplace_back(name);
+  PushPrefab(name);
   const uint32_t id =
       AddObject(*pd, pd->root, parent, Scope{pd, kNoObject, true, !standalone_}, true);
-  prefab_stack_.pop_back();
+  PopPrefab();
   if (outermost) {
     instance_doc_ = nullptr;
     instance_node_ = kNoNode;

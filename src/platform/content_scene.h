@@ -28,6 +28,10 @@ namespace reach::content {
 class AssetStore;
 
 inline constexpr uint32_t kNoObject = UINT32_MAX;
+// Objects one scene or prefab may expand to, and how deep they may nest
+// (the loader, the world and its tools walk hierarchies recursively).
+inline constexpr size_t kMaxObjects = 200'000;
+inline constexpr uint32_t kMaxObjectDepth = 256;
 
 // Where a piece of content was written, which decides how its paths resolve.
 struct Scope {
@@ -62,6 +66,7 @@ struct ObjectDraft {
   Vector3 euler{0, 0, 0};
   Vector3 scale{1, 1, 1};
   uint32_t parent = kNoObject;
+  uint32_t depth = 0;  // 0 for a root
   std::vector<uint32_t> children;
   std::vector<ComponentDraft> components;
   const Document* doc = nullptr;  // where it was declared
@@ -108,6 +113,9 @@ class SceneAssembler {
   // A prefab file on its own, as one instance at the root.
   void AddPrefab(const Document& doc, std::string_view name);
 
+  // Every prefab expanded so far (lint checks each prefab inside its users).
+  const std::set<std::string, std::less<>>& expanded() const { return expanded_; }
+
  private:
   enum class Mode { Plain, Instance, Override };
   uint32_t AddObject(const Document& d, NodeId node, uint32_t parent, const Scope& scope,
@@ -128,8 +136,14 @@ class SceneAssembler {
   PrefabSource& prefabs_;
   const ProjectRules& rules_;
   std::vector<ContentError>& errors_;
-  std::vector<std::string> prefab_stack_;  // instances being expanded, for cycles
-  bool standalone_ = false;                // checking one prefab file, outside any scene
+  void PushPrefab(std::string_view name);
+  void PopPrefab();
+  std::string ChainText() const;
+
+  std::vector<std::string> prefab_stack_;        // instances being expanded, for messages
+  std::set<std::string, std::less<>> on_stack_;  // the same, for cycles at any depth
+  std::set<std::string, std::less<>> expanded_;
+  bool standalone_ = false;  // checking one prefab file, outside any scene
   const Document* instance_doc_ = nullptr;
   NodeId instance_node_ = kNoNode;
   bool too_many_reported_ = false;

@@ -7,6 +7,7 @@
 // authority on syntax and its messages. Where this reader accepts, it must
 // build the very Document that yaml-cpp would (fuzzed differentially).
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/content_document.h"
@@ -15,6 +16,9 @@ namespace reach::content {
 namespace {
 
 constexpr int kMaxDepth = 256;
+// yaml-cpp refuses an implicit key spanning more than 1024 characters; past
+// 1000 this reader leaves the decision to it.
+constexpr size_t kMaxKeySpan = 1000;
 
 struct Decline {};
 
@@ -81,6 +85,7 @@ class FastReader {
   int NextIndent() const { return line_ < lines_.size() ? lines_[line_].indent : -1; }
 
   NodeId Add(NodeKind kind, int line, int column, NodeId parent, NodeId& last) {
+    if (doc_.nodes.size() >= kMaxDocumentNodes) throw Decline{};  // yaml-cpp reports it
     const auto id = static_cast<NodeId>(doc_.nodes.size());
     DocNode& n = doc_.nodes.emplace_back();
     n.kind = kind;
@@ -242,7 +247,7 @@ class FastReader {
     while (true) {
       if (open == '{') {
         const Scalar key = ReadScalar(true);
-        if (!key.found || At(pos_) != ':') throw Decline{};
+        if (!key.found || At(pos_) != ':' || pos_ - key.begin > kMaxKeySpan) throw Decline{};
         AddScalar(key, id, child_last);
         ++pos_;
         if (At(pos_) != ' ') throw Decline{};
@@ -321,7 +326,8 @@ class FastReader {
     NodeId child_last = kNoNode;
     while (true) {
       const Scalar key = ReadScalar(false);
-      if (!key.found || At(pos_) != ':' || (At(pos_ + 1) != ' ' && At(pos_ + 1) != '\n'))
+      if (!key.found || At(pos_) != ':' || (At(pos_ + 1) != ' ' && At(pos_ + 1) != '\n') ||
+          pos_ - key.begin > kMaxKeySpan)
         throw Decline{};
       const int key_line = lines_[line_].number;
       const int key_column = Column(key.begin);
@@ -392,7 +398,7 @@ bool ParseDocumentFast(std::string_view text, std::string file, Document& out) {
   out = Document{};
   out.file = std::move(file);
   // Plain content takes about six bytes a node; untouched capacity costs nothing.
-  out.nodes.reserve(text.size() / 4 + 16);
+  out.nodes.reserve(std::min(text.size() / 4, kMaxDocumentNodes) + 16);
   try {
     FastReader(text, out).Read();
     return true;

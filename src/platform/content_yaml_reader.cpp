@@ -3,6 +3,7 @@
 // do: nesting depth, alias expansion (each alias is copied, within a node
 // budget) and aliases that refer to the node that contains them.
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
@@ -18,7 +19,6 @@ namespace reach::content {
 namespace {
 
 constexpr int kMaxDepth = 256;
-constexpr size_t kMaxFileBytes = 64u << 20;
 
 struct ParseFailure {
   int line, column;
@@ -81,12 +81,16 @@ class DocumentBuilder final : public YAML::EventHandler {
     NodeId last_key = kNoNode;
   };
 
+  std::string TooMany() const {
+    return "more than " + std::to_string(budget_) + " YAML nodes (aliases expand too far?)";
+  }
+
   [[noreturn]] static void Fail(const YAML::Mark& mark, std::string message) {
     throw ParseFailure{mark.line + 1, mark.column + 1, std::move(message)};
   }
 
   NodeId Add(NodeKind kind, const YAML::Mark& mark) {
-    if (doc_.nodes.size() >= budget_) Fail(mark, "too many nodes (aliases expand too far)");
+    if (doc_.nodes.size() >= budget_) Fail(mark, TooMany());
     const NodeId id = static_cast<NodeId>(doc_.nodes.size());
     DocNode& n = doc_.nodes.emplace_back();
     n.kind = kind;
@@ -127,6 +131,7 @@ class DocumentBuilder final : public YAML::EventHandler {
   // copy keeps the anchored node's marks.
   void Copy(NodeId source, const YAML::Mark& mark, int depth) {
     if (static_cast<size_t>(depth) + stack_.size() >= kMaxDepth) Fail(mark, "nesting too deep");
+    if (doc_.nodes.size() >= budget_) Fail(mark, TooMany());  // at the alias, not its anchor
     const DocNode src = doc_[source];
     YAML::Mark m;
     m.line = src.line - 1;
@@ -197,6 +202,13 @@ std::string Quote(std::string_view text) {
 
 bool ParseDocument(std::string_view text, std::string file, Document& out,
                    std::vector<ContentError>& errors) {
+  if (text.size() > kMaxFileBytes) {
+    out = Document{};
+    errors.push_back(
+        ContentError{std::move(file), 1, 1,
+                     "text too large (at most " + std::to_string(kMaxFileBytes >> 20) + " MB)"});
+    return false;
+  }
   if (ParseDocumentFast(text, file, out)) return true;
   return ParseDocumentYaml(text, std::move(file), out, errors);
 }
@@ -205,10 +217,10 @@ bool ParseDocumentYaml(std::string_view text, std::string file, Document& out,
                        std::vector<ContentError>& errors) {
   out = Document{};
   out.file = std::move(file);
-  // Without aliases a document has fewer nodes than bytes; copies of aliased
-  // nodes may multiply that a little, never without bound.
-  const size_t budget = 16 * text.size() + 4096;
-  out.nodes.reserve(text.size() / 6 + 16);
+  // A fixed budget, not one that grows with the file: a few aliased lists
+  // multiply each other (an "alias bomb"), and a long comment must not buy room.
+  const size_t budget = kMaxDocumentNodes;
+  out.nodes.reserve(std::min(text.size() / 6, budget) + 16);
   auto fail = [&](int line, int column, std::string message) {
     errors.push_back(ContentError{out.file, line, column, std::move(message)});
     out.nodes.clear();
@@ -245,7 +257,11 @@ bool ReadDocument(const std::filesystem::path& path, std::string file, Document&
   }
   const auto size = std::filesystem::file_size(path, ec);
   if (ec || size > kMaxFileBytes) {
-    errors.push_back(ContentError{file, 1, 1, ec ? "can't read the file" : "file too large"});
+    errors.push_back(ContentError{file, 1, 1,
+                                  ec ? "can't read the file"
+                                     : "file too large (" + std::to_string(size >> 20) +
+                                           " MB; at most " + std::to_string(kMaxFileBytes >> 20) +
+                                           " MB)"});
     return false;
   }
   std::ifstream in(path, std::ios::binary);

@@ -158,7 +158,7 @@ objects:
   }
   EXPECT_FALSE(Build(laughs));
   ASSERT_EQ(errors_.size(), 1u);
-  EXPECT_NE(errors_[0].message.find("too many nodes"), std::string::npos);
+  EXPECT_NE(errors_[0].message.find("more than 1000000 YAML nodes"), std::string::npos);
 }
 
 TEST_F(ContentErrorsTest, DeepNestingIsRefused) {

@@ -88,5 +88,28 @@ TEST(ContentYamlTest, TheFastReaderDeclinesWhatItDoesNotKnow) {
   }
 }
 
+TEST(ContentYamlTest, BothReadersAgreeOnKeysAroundYamlsLengthLimit) {
+  // yaml-cpp refuses an implicit key of more than 1024 characters; the fast
+  // reader once accepted it, and lint then reported an unknown field.
+  for (const size_t n : {999u, 1000u, 1001u, 1022u, 1023u, 1024u, 1025u, 1100u}) {
+    const std::string key(n, 'k');
+    for (const std::string& text :
+         {key + ": 1\n", "a:\n  " + key + ": 1\n", "a: {" + key + ": 1}\n",
+          "'" + key.substr(2) + "': 1\n", "- " + key + ": 1\n"}) {
+      SCOPED_TRACE(text.substr(0, 12) + "... " + std::to_string(n));
+      Document fast, slow, through;
+      std::vector<ContentError> errors;
+      const bool yaml_cpp = ParseDocumentYaml(text, "t", slow, errors);
+      if (ParseDocumentFast(text, "t", fast)) {
+        ASSERT_TRUE(yaml_cpp) << errors[0].ToString();
+        EXPECT_EQ(Dump(fast, fast.root), Dump(slow, slow.root));
+      }
+      std::vector<ContentError> through_errors;
+      EXPECT_EQ(ParseDocument(text, "t", through, through_errors), yaml_cpp);
+      EXPECT_EQ(yaml_cpp, n <= 1024);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace reach::content
