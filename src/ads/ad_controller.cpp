@@ -79,6 +79,10 @@ void AdController::OnSdkInitialized() {
 
 void AdController::RetryLater(int& attempts, const char* load) {
   ++attempts;
+  // One retry chain per format: a load asked for while a retry waits (each
+  // timed advert asks for a rewarded interstitial) fails into the waiting
+  // retry instead of starting a chain of its own that never ends.
+  if (IsInvoking(load)) return;
   const float delay = static_cast<float>(1 << std::min(kMaxRetryExponent, attempts));
   Invoke(load, delay);
 }

@@ -57,7 +57,8 @@ class AdController : public Component {
   void Awake() override;
   void Start() override;
 
-  // Counts a load failure and schedules `load` after 2^min(6, failures) s.
+  // Counts a load failure and schedules `load` after 2^min(6, failures) s,
+  // unless a retry of that format is already waiting (at most one at a time).
   void RetryLater(int& attempts, const char* load);
 
   static void Reflect(TypeBuilder<AdController>& t);

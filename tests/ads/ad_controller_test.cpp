@@ -72,7 +72,7 @@ TEST_F(AdsTest, PlaceholderUnitRetriesEvery64SecondsAndSubscribesOnce) {
   const size_t before = timed_.TimesOf(line).size();
   StepSeconds(64 * 3 + 1);
   const std::vector<double> times = timed_.TimesOf(line);
-  // Four immediate loads, each failing once, plus the 64 s rhythm of every
+  // Four immediate loads, each failing once, plus the 64 s rhythm of the one
   // pending retry; never duplicated lines from extra subscriptions.
   ASSERT_GT(times.size(), before);
   for (size_t i = before; i + 1 < times.size(); ++i) EXPECT_LE(times[i + 1] - times[i], 64.1);
@@ -89,6 +89,27 @@ TEST_F(AdsTest, SetUpRunAgainSubscribesOnceSoAFailureSchedulesOneRetry) {
   EXPECT_EQ(log_.Count(line), 1);
   EXPECT_EQ(controller->interstitialRetryAttempt, 1);
   EXPECT_TRUE(controller->IsInvoking("LoadInterstitial"));
+}
+
+TEST_F(AdsTest, ALoadAskedForWhileARetryWaitsStartsNoSecondChain) {
+  // Each failure used to schedule a retry of its own, so every extra load
+  // (one per timed advert) started a chain that never ended.
+  ConfigureNetwork(0.0f);
+  AdController* controller = MakeController();
+  StepSeconds(1);
+  ASSERT_TRUE(controller->IsInvoking("LoadRewardedAd"));
+  const int pending = world().timedCalls().PendingCount();
+  for (int i = 0; i < 5; ++i) {
+    controller->InitializeRewardedAds();
+    StepSeconds(0.1);
+  }
+  EXPECT_EQ(world().timedCalls().PendingCount(), pending);
+  EXPECT_EQ(controller->rewardedRetryAttempt, 6);  // every failure still counts
+  // The one chain goes on at its own pace: 64 s from the sixth failure on.
+  const std::string line = "Rewarded ad failed to load with error code: NoFill";
+  const int before = log_.Count(line);
+  StepSeconds(64 * 4);
+  EXPECT_LE(log_.Count(line) - before, 5);
 }
 
 TEST_F(AdsTest, DismissalReloadsTheCurrentUnit) {
