@@ -34,6 +34,7 @@ std::optional<OpenedContent> OpenContent(const std::filesystem::path& dir, std::
   }
   OpenedContent opened;
   opened.scenes.build_list = library->buildList();
+  opened.scenes.secrets = library->DeployValues();
   // Whatever the library wires into a world comes along; the run then puts its
   // own scene builder in, to report errors as they are.
   opened.scenes.attach = [lib = library.get()](World& world) {

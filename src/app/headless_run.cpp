@@ -27,7 +27,8 @@ void ReportError(std::ostream& err, std::string_view message) {
 
 // Registered fields of every component, one line each:
 //   reach: dump /Door Door.speed = 2.5
-void Dump(std::ostream& out, const GameObject& go, const std::string& path) {
+void Dump(std::ostream& out, const GameObject& go, const std::string& path,
+          const std::vector<std::string>& secrets) {
   const std::string head = fmt::format("{}dump {} ", kReportPrefix, path);
   out << head << "GameObject.activeSelf = " << (go.activeSelf() ? "true" : "false") << '\n';
   out << head << "GameObject.tag = " << FormatField(DescribeType<std::string>(), &go.tag()) << '\n';
@@ -55,7 +56,7 @@ void Dump(std::ostream& out, const GameObject& go, const std::string& path) {
     if (fields.empty()) out << head << label << " (no fields)\n";
     for (const FieldInfo* f : fields)
       out << head << label << "." << f->name << " = "
-          << FormatField(*f->type, f->AddressIn(*component)) << '\n';
+          << MaskSecrets(FormatField(*f->type, f->AddressIn(*component)), secrets) << '\n';
   }
 }
 
@@ -88,6 +89,17 @@ std::string Printable(std::string_view text) {
   }
   if (text.size() > 200) out += "...";
   return out;
+}
+
+std::string MaskSecrets(std::string text, const std::vector<std::string>& secrets) {
+  constexpr std::string_view kMask = "(secret)";
+  for (const std::string& secret : secrets) {
+    if (secret.size() < 6) continue;
+    for (size_t at = text.find(secret); at != std::string::npos;
+         at = text.find(secret, at + kMask.size()))
+      text.replace(at, secret.size(), kMask);
+  }
+  return text;
 }
 
 int64_t FramesFor(double seconds, float dt) {
@@ -172,7 +184,7 @@ int RunHeadless(const RunOptions& options, const SceneSource& source, std::ostre
                      time.time, scene.empty() ? "(none)" : scene);
   for (const std::string& path : options.dumps) {
     if (const GameObject* go = world->FindByPath(path)) {
-      Dump(out, *go, path);
+      Dump(out, *go, path, source.secrets);
     } else {
       ReportError(err, fmt::format("--dump {}: no object at that path", Printable(path)));
       failed = true;
@@ -180,7 +192,8 @@ int RunHeadless(const RunOptions& options, const SceneSource& source, std::ostre
   }
   if (options.print_settings)
     for (const auto& [key, value] : world->settings().All())
-      out << fmt::format("{}setting {} = {}\n", kReportPrefix, Printable(key), value);
+      out << fmt::format("{}setting {} = {}\n", kReportPrefix,
+                         MaskSecrets(Printable(key), source.secrets), value);
   if (!CheckSettings(options, world->settings(), err)) failed = true;
   out << std::flush;
 

@@ -47,6 +47,9 @@ struct SceneSource {
   // Builds `scene` into the world; appends a "file:line:col: message" per
   // content error. False (or any error) means the scene can't be used.
   std::function<bool(World&, const std::string& scene, std::vector<std::string>& errors)> build;
+  // Deployment values (the SDK key, ad unit ids): --dump and --print-settings
+  // print "(secret)" in their place.
+  std::vector<std::string> secrets;
 };
 
 // Whether `scene` is in the source's build list; if not, says so on `err`.
@@ -78,6 +81,10 @@ struct RunOptions {
 // Text from outside (an argument, a stored key) made safe for one output
 // line: control bytes as \xNN, cut after 200 characters.
 std::string Printable(std::string_view text);
+
+// `text` with every secret of at least 6 characters in it replaced by
+// "(secret)" (shorter values would mask ordinary numbers and words).
+std::string MaskSecrets(std::string text, const std::vector<std::string>& secrets);
 
 // Frames a run of `seconds` takes at `dt`: the fewest whose game time reaches it.
 int64_t FramesFor(double seconds, float dt);

@@ -318,6 +318,8 @@ std::optional<std::string> ContentLibrary::Deploy(std::string_view key) const {
   return impl_->deploy.Get(key);
 }
 
+std::vector<std::string> ContentLibrary::DeployValues() const { return impl_->deploy.Values(); }
+
 std::vector<ContentError> ContentLibrary::Lint() {
   std::vector<ContentError> errors;
   Impl& m = *impl_;

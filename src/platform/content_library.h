@@ -61,6 +61,8 @@ class ContentLibrary {
   // A deployment setting: $REACH_DEPLOY_<KEY> (key upper-cased, other
   // characters as '_') wins over deploy.yaml. Never log the values.
   std::optional<std::string> Deploy(std::string_view key) const;
+  // Every deployment value (file and environment), so reports can mask them.
+  std::vector<std::string> DeployValues() const;
 
   // Every check of every scene, prefab and asset file, all errors at once,
   // sorted by file and position. Open's own errors are not repeated.

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include "platform/content_document.h"
 
 namespace reach::content {
@@ -47,6 +49,20 @@ std::optional<std::string> DeploySettings::Get(std::string_view key) const {
   if (const char* env = std::getenv(EnvironmentName(key).c_str())) return std::string(env);
   if (auto it = values_.find(key); it != values_.end()) return it->second;
   return std::nullopt;
+}
+
+std::vector<std::string> DeploySettings::Values() const {
+  std::vector<std::string> out;
+  for (const auto& [key, value] : values_)
+    if (auto v = Get(key)) out.push_back(*v);
+  constexpr std::string_view kPrefix = "REACH_DEPLOY_";
+  for (char** env = environ; env && *env; ++env) {
+    const std::string_view entry(*env);
+    const size_t eq = entry.find('=');
+    if (entry.starts_with(kPrefix) && eq != std::string_view::npos)
+      out.emplace_back(entry.substr(eq + 1));
+  }
+  return out;
 }
 
 std::string DeploySettings::EnvironmentName(std::string_view key) {

@@ -21,6 +21,9 @@ class DeploySettings {
   void Read(const std::filesystem::path& file, const std::string& label,
             std::vector<ContentError>& errors);
   std::optional<std::string> Get(std::string_view key) const;
+  // Every value a Get could return: each key's (the environment's when set)
+  // and every $REACH_DEPLOY_* variable's; for masking them in reports.
+  std::vector<std::string> Values() const;
 
   // "ads.sdk_key" -> "REACH_DEPLOY_ADS_SDK_KEY".
   static std::string EnvironmentName(std::string_view key);

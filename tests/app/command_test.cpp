@@ -29,6 +29,21 @@ struct DeployProbe : Component {
 };
 REACH_REGISTER(DeployProbe);
 
+// Holds a deployment value in a registered field, as the ad controller does.
+struct SecretHolder : Component {
+  std::string unit;
+  std::vector<std::string> units;
+  void Awake() override {
+    unit = world().DeploySetting("ads.unit").value_or("");
+    units = {"plain", unit};
+  }
+  static void Reflect(TypeBuilder<SecretHolder>& t) {
+    t.Field("unit", &SecretHolder::unit);
+    t.Field("units", &SecretHolder::units);
+  }
+};
+REACH_REGISTER(SecretHolder);
+
 struct Result {
   int code;
   std::string out, err;
@@ -206,6 +221,23 @@ TEST_F(CommandWithContent, TheWorldGetsTheDeploymentSettings) {
             "    components: [DeployProbe]\n");
   const Result r = Command(RunArgs({"--scene", "Menu", "--frames", "1"}));
   EXPECT_EQ(r.out, "deploy from-file\nreach: 1 frames, 0.017 s, scene Menu\n") << r.err;
+}
+
+TEST_F(CommandWithContent, DumpsAndSettingsPrintDeploymentValuesMasked) {
+  WriteFile(content_ / "deploy.yaml", "ads: {unit: 0a1b2c3d4e5f6a7b}\n");
+  WriteFile(content_ / "scenes/Menu.yaml",
+            "objects:\n"
+            "  - name: Menu\n"
+            "    components: [SecretHolder]\n");
+  const Result r = Command(RunArgs({"--scene", "Menu", "--frames", "1", "--dump", "/Menu", "--set",
+                                    "seen-0a1b2c3d4e5f6a7b=1", "--print-settings"}));
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.out.find("0a1b2c3d4e5f6a7b"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("reach: dump /Menu SecretHolder.unit = \"(secret)\"\n"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("SecretHolder.units = [\"plain\", \"(secret)\"]"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("reach: setting seen-(secret) = 1\n"), std::string::npos) << r.out;
 }
 
 TEST_F(CommandWithContent, BadContentExitsOne) {
