@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <system_error>
 
@@ -15,6 +16,25 @@ namespace fs = std::filesystem;
 namespace {
 
 using Values = std::map<std::string, int, std::less<>>;
+
+// kReadOnly reads a store in place; kImmutable too, without a -shm file (so in
+// a directory that can't be written), but it ignores a write-ahead log.
+enum class Access { kReadWrite, kReadOnly, kImmutable };
+
+// "file:PATH?immutable=1", with the characters that would end the path escaped.
+std::string ImmutableUri(const fs::path& file) {
+  std::string uri = "file:";
+  for (const char c : file.string()) {
+    if (c == '?' || c == '#' || c == '%') {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+      uri += hex;
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?immutable=1";
+}
 
 // Invalid: the file is not a store we can trust and gets moved aside.
 // Unavailable: the file may be fine but cannot be used now; it is left alone.
@@ -143,11 +163,25 @@ struct SettingsStore::Db {
   }
 
   // Opens, checks and loads the store; on kOk or kReadOnly `out` holds every
-  // stored value.
-  Outcome Connect(const fs::path& file, Values* out, std::string* why) {
-    int rc =
-        sqlite3_open_v2(file.c_str(), &conn,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  // stored value. Only kReadWrite may write (and create) the file.
+  Outcome Connect(const fs::path& file, Values* out, std::string* why,
+                  Access access = Access::kReadWrite) {
+    int rc = SQLITE_OK;
+    switch (access) {
+      case Access::kReadWrite:
+        rc = sqlite3_open_v2(file.c_str(), &conn,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+        break;
+      case Access::kReadOnly:
+        rc = sqlite3_open_v2(file.c_str(), &conn, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+        break;
+      case Access::kImmutable:
+        rc = sqlite3_open_v2(ImmutableUri(file).c_str(), &conn,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        break;
+    }
     if (rc != SQLITE_OK) return Fail(rc, why);
     sqlite3_extended_result_codes(conn, 1);
     sqlite3_busy_timeout(conn, kBusyTimeoutMs);
@@ -213,7 +247,7 @@ struct SettingsStore::Db {
       }
     }
 
-    if (sqlite3_db_readonly(conn, "main") == 1) {
+    if (access != Access::kReadWrite || sqlite3_db_readonly(conn, "main") == 1) {
       *out = std::move(values);
       return Outcome::kReadOnly;
     }
@@ -267,11 +301,24 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& data_dir) {
       store->db_ = std::move(db);
       return store;
     case Outcome::kReadOnly:
-      Log::EngineError(shown + " is read-only; changes last only for this run");
+      store->ReportReadOnly(shown, "it is read-only");
       return store;
-    case Outcome::kUnavailable:
+    case Outcome::kUnavailable: {
+      // Unwritable (a read-only directory or mount) is not unreadable: serve
+      // what is stored rather than start from defaults.
+      std::error_code ec;
+      for (const Access access : {Access::kReadOnly, Access::kImmutable}) {
+        if (!fs::is_regular_file(store->file_, ec)) break;
+        std::string read_why;
+        if (Db().Connect(store->file_, &store->values_, &read_why, access) == Outcome::kReadOnly) {
+          store->ReportReadOnly(shown, "it can't be written: " + why);
+          return store;
+        }
+      }
+      store->values_.clear();
       Log::EngineError(shown + " cannot be opened (" + why + ")" + std::string(kMemoryOnly));
       return store;
+    }
     case Outcome::kInvalid:
       break;
   }
@@ -348,6 +395,11 @@ void SettingsStore::DeleteAll() {
 
 std::vector<std::pair<std::string, int>> SettingsStore::All() const {
   return {values_.begin(), values_.end()};
+}
+
+void SettingsStore::ReportReadOnly(const std::string& shown, const std::string& why) {
+  Log::EngineError(shown + " is served read-only (" + why + "): " + std::to_string(values_.size()) +
+                   " stored settings, writes are off for this run");
 }
 
 void SettingsStore::ReportWriteFailure(std::string_view what) {

@@ -21,7 +21,8 @@ class SettingsStore {
   // The database's name inside the data directory.
   inline static constexpr std::string_view kFileName = "settings.sqlite3";
 
-  // Never fails (bad store moved aside, else memory-only; one engine error); start-up cost.
+  // Never fails (bad store moved aside; one that can't be written served
+  // read-only, writes kept in memory; else memory-only; one engine error); start-up cost.
   static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& data_dir);
 
   // A store that lives in memory only, for tests and runs without a data directory.
@@ -47,6 +48,7 @@ class SettingsStore {
 
   SettingsStore();
   void ReportWriteFailure(std::string_view what);
+  void ReportReadOnly(const std::string& shown, const std::string& why);
 
   std::unique_ptr<Db> db_;  // null when the settings live in memory only
   std::map<std::string, int, std::less<>> values_;

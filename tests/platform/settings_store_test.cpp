@@ -17,6 +17,7 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/data_dir.h"
@@ -350,6 +351,41 @@ TEST(SettingsStoreTest, ReadOnlyStoreKeepsItsValuesAndStaysInPlace) {
   EXPECT_EQ(EngineErrors(log).size(), 1u);
   EXPECT_FALSE(fs::exists(dir / "settings.sqlite3.corrupt-1"));
   EXPECT_EQ(ReadBytes(file), before);
+}
+
+TEST(SettingsStoreTest, AStoreInADirectoryThatCantBeWrittenIsServedReadOnly) {
+  // Once started from defaults, ignoring every stored setting.
+  TempDir dir;
+  MakeStoreFile(dir.path());
+  // The directory and the store stay readable, but nothing in the directory
+  // can be written or created: for root, by a child that becomes "nobody".
+  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(dir / SettingsStore::kFileName, fs::perms::owner_read | fs::perms::owner_write |
+                                                      fs::perms::group_read |
+                                                      fs::perms::others_read);
+  if (geteuid() != 0) fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::remove);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    CaptureLog log;
+    auto store = SettingsStore::Open(dir.path());
+    if (store->GetInt("key7", -1) != 7 || store->All().size() != 50) _exit(11);
+    store->SetInt("key7", 70);  // kept for the run only, no second line
+    if (store->GetInt("key7") != 70) _exit(12);
+    const std::vector<std::string> errors = EngineErrors(log);
+    if (errors.size() != 1 || errors[0].find("is served read-only") == std::string::npos ||
+        errors[0].find("50 stored settings, writes are off for this run") == std::string::npos)
+      _exit(13);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::add);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10 can't drop root, 11 values, 12 write, 13 the line";
+  EXPECT_EQ(SettingsStore::Open(dir.path())->GetInt("key7"), 7);
 }
 
 // Makes every file write past `bytes` fail with EFBIG, as a full disk would.
