@@ -103,9 +103,12 @@ std::string MaskSecrets(std::string text, const std::vector<std::string>& secret
 }
 
 int64_t FramesFor(double seconds, float dt) {
-  if (seconds <= 0) return 0;
+  if (!(seconds > 0) || !(dt > 0)) return 0;
   // Slack for float deltas that land a hair short of the mark.
-  return static_cast<int64_t>(std::ceil(seconds / static_cast<double>(dt) - 1e-6));
+  const double frames = std::ceil(seconds / static_cast<double>(dt) - 1e-6);
+  // Saturates: a count past int64's range would be undefined to convert.
+  constexpr double kMost = 9.0e18;
+  return frames >= kMost ? static_cast<int64_t>(kMost) : static_cast<int64_t>(frames);
 }
 
 bool CheckInBuildList(const SceneSource& source, const std::string& scene, std::ostream& err) {

@@ -188,6 +188,10 @@ TEST_F(HeadlessRunTest, LengthComesFromSecondsFramesOrTheScript) {
   }
   EXPECT_EQ(FramesFor(3.0, 1.0f / 60), 180);
   EXPECT_EQ(FramesFor(0.01, 1.0f / 60), 1);
+  // Saturates instead of converting an out-of-range double (the sanitizer
+  // build checks float-cast-overflow).
+  EXPECT_EQ(FramesFor(1e300, 1e-30f), 9'000'000'000'000'000'000);
+  EXPECT_EQ(FramesFor(1.0, 0.0f), 0);
 }
 
 TEST_F(HeadlessRunTest, SeedsReachTheSceneAndStayStored) {
