@@ -7,7 +7,7 @@ JOBS        ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 
-.PHONY: all deps build play run test test-normal test-asan bench lint format fuzz clean chapter-maps screenshots
+.PHONY: all deps build play run test test-normal test-asan bench lint format fuzz fuzz-ci clean chapter-maps screenshots
 
 all: build
 
@@ -67,17 +67,26 @@ screenshots: $(BUILD)/build.ninja
 format:
 	find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
-# Each target runs FUZZ_SECONDS: the scene loader on any bytes, and the fast
-# YAML reader against yaml-cpp.
+# Every fuzz target for FUZZ_SECONDS each: the scene loader, the fast YAML
+# reader against yaml-cpp, the build list, the deployment settings, input
+# scripts, prefab and asset files, and a whole lint. Findings stop the run.
+# `make fuzz-ci` is the short run of the suite's seeds and a few seconds each.
+FUZZ_TARGETS = fuzz_scene_loader fuzz_yaml_reader fuzz_build_list fuzz_deploy_settings \
+               fuzz_input_script fuzz_content_files fuzz_lint
+FUZZ_FLAGS ?= -timeout=5 -rss_limit_mb=4096 -max_len=65536
+
 fuzz: $(FUZZ_BUILD)/build.ninja
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_scene_loader fuzz_yaml_reader
-	@for t in fuzz_scene_loader fuzz_yaml_reader; do \
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
+	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
 	  echo "== $$t"; \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 $(FUZZ_BUILD)/fuzz/$$t \
-	    -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=4096 -max_len=16384 \
-	    -print_final_stats=1 $(FUZZ_BUILD)/corpus/$$t tests/fuzz/seeds || exit 1; \
+	    -max_total_time=$(FUZZ_SECONDS) $(FUZZ_FLAGS) -print_final_stats=1 \
+	    $(FUZZ_BUILD)/corpus/$$t tests/fuzz/seeds || exit 1; \
 	done
+
+fuzz-ci:
+	$(MAKE) fuzz FUZZ_SECONDS=5
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

@@ -241,8 +241,21 @@ bool ParseDocumentYaml(std::string_view text, std::string file, Document& out,
     return fail(f.line, f.column, f.message);
   } catch (const YAML::Exception& e) {
     const bool marked = !e.mark.is_null();
-    return fail(marked ? e.mark.line + 1 : 1, marked ? e.mark.column + 1 : 1,
-                "YAML syntax: " + e.msg);
+    // yaml-cpp quotes the offending character raw ("unknown escape
+    // character: " and a newline or a NUL): an error stays one printable line.
+    std::string message = "YAML syntax: ";
+    for (const char c : e.msg) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u < 0x20 || u == 0x7F) {
+        constexpr char kHex[] = "0123456789abcdef";
+        message += "\\x";
+        message += kHex[u >> 4];
+        message += kHex[u & 15];
+      } else {
+        message += c;
+      }
+    }
+    return fail(marked ? e.mark.line + 1 : 1, marked ? e.mark.column + 1 : 1, std::move(message));
   } catch (const std::exception& e) {
     return fail(1, 1, std::string("can't read YAML: ") + e.what());
   }
