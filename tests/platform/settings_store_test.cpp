@@ -1,5 +1,6 @@
 #include "platform/settings_store.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <fstream>
@@ -386,6 +387,52 @@ TEST(SettingsStoreTest, AStoreInADirectoryThatCantBeWrittenIsServedReadOnly) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "10 can't drop root, 11 values, 12 write, 13 the line";
   EXPECT_EQ(SettingsStore::Open(dir.path())->GetInt("key7"), 7);
+}
+
+TEST(SettingsStoreTest, KillNineMidWriteNeverLosesAnAcknowledgedWrite) {
+  // A child writes progress and acknowledges each write once SetInt returns;
+  // it is killed at a random point. The store must open intact, holding
+  // every acknowledged value (a later one may be there too).
+  std::mt19937 rng(14);
+  int lost = 0, corrupt = 0, acknowledged_total = 0;
+  for (int run = 0; run < 100; ++run) {
+    TempDir dir;
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pipe_fds[0]);
+      Log::SetConsoleEnabled(false);
+      auto store = SettingsStore::Open(dir.path());
+      for (int i = 1;; ++i) {
+        store->SetInt("chapter", i);
+        store->SetInt("step" + std::to_string(i % 7), i);
+        if (write(pipe_fds[1], &i, sizeof i) != sizeof i) _exit(1);
+      }
+    }
+    close(pipe_fds[1]);
+    // Wait for a random number of acknowledgements, then kill at once.
+    const int wait_for = static_cast<int>(rng() % 16);
+    int last = 0, got = 0;
+    while (got < wait_for && read(pipe_fds[0], &last, sizeof last) == sizeof last) ++got;
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    while (read(pipe_fds[0], &got, sizeof got) == sizeof got) last = got;  // sent before the kill
+    close(pipe_fds[0]);
+    acknowledged_total += last;
+
+    CaptureLog log;
+    auto store = SettingsStore::Open(dir.path());
+    if (!EngineErrors(log).empty()) ++corrupt;
+    if (store->GetInt("chapter") < last) ++lost;
+    for (int i = std::max(1, last - 6); i <= last; ++i)
+      if (store->GetInt("step" + std::to_string(i % 7)) < i) ++lost;
+  }
+  EXPECT_EQ(corrupt, 0);
+  EXPECT_EQ(lost, 0);
+  EXPECT_GT(acknowledged_total, 300);  // the kills did land mid-run
 }
 
 // Makes every file write past `bytes` fail with EFBIG, as a full disk would.
