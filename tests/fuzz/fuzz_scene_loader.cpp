@@ -175,9 +175,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Log::SetConsoleEnabled(false);
     return fuzz::MakeLibrary();
   }();
+  // One world for every input: a fresh one builds a physics world each time,
+  // which cost most of the run. Each input's objects are destroyed after it.
+  static World& world = *new World();
   if (size > (1u << 16)) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  World world;
   std::vector<ContentError> errors;
   const bool built = library->BuildSceneFromText(world, text, "fuzz", errors);
   // Either a scene or the reasons why not; never both, never neither.
@@ -186,5 +188,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const ContentError& e : errors)
     if (e.line < 1 || e.column < 1 || e.message.empty()) __builtin_trap();
   if (built) world.Step(1.0f / 60.0f);
+  const std::vector<GameObject*> roots = world.roots();
+  for (GameObject* root : roots) world.Destroy(root);
+  world.Step(1.0f / 60.0f);  // carries the destroys out
+  if (!world.roots().empty()) __builtin_trap();
   return 0;
 }
