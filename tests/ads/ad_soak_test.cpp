@@ -86,11 +86,13 @@ TEST(AdSoak, TenHoursOfTheLevelWithEveryLoadFailingStayFlat) {
   network.defaults.load_latency = 0.5f;
   network.auto_close_seconds = -1;
   world.GetSystem<AdSdk>()->Configure(network);
-  // Frames of 0.5 s and physics at 1 s steps: the soak is about deferred
-  // work, and 10 h of the level at 60 frames a second would not fit a test.
-  world.SetFixedDeltaTime(1.0f);
-  constexpr float kDt = 0.5f;
-  constexpr int kFramesPerHour = 3600 * 2;
+  // Frames of 1 s and physics steps of 5 s: the soak is about deferred work
+  // (every delay in it is whole seconds), and 10 h of the level at 60 frames
+  // and 50 physics steps a second would not fit a test, least of all the
+  // sanitizer build's (physics was most of its time).
+  world.SetFixedDeltaTime(5.0f);
+  constexpr float kDt = 1.0f;
+  constexpr int kFramesPerHour = 3600;
 
   // Start-up (the controller survives), then the level.
   ASSERT_TRUE(world.LoadSceneNow("Startup"));
