@@ -12,6 +12,7 @@
 #include "app/content_source.h"
 #include "app/headless_run.h"
 #include "app/play_command.h"
+#include "app/play_tools.h"
 #include "app/version.h"
 
 namespace reach::app {
@@ -106,6 +107,7 @@ struct RunArgs {
   std::optional<fs::path> data_dir;
   std::optional<fs::path> content;
   std::vector<std::string> sets, expects;
+  std::optional<fs::path> replay;
 };
 
 void AddRun(CLI::App& app, RunArgs& a) {
@@ -126,6 +128,15 @@ void AddRun(CLI::App& app, RunArgs& a) {
   run->add_flag("--print-settings", a.options.print_settings,
                 "Print every stored setting at the end");
   run->add_option("--expect-setting", a.expects, "Fail unless KEY is stored as INT at the end");
+  // A recording brings its own scene, input, frames and settings.
+  run->get_option("--scene")->required(false);
+  run->add_option("--replay", a.replay, "Play back a recording of play (docs/tools.md)")
+      ->excludes("--scene")
+      ->excludes("--input")
+      ->excludes("--seconds")
+      ->excludes("--frames")
+      ->excludes("--dt")
+      ->excludes("--set");
 }
 
 int Run(RunArgs& a, std::ostream& out, std::ostream& err) {
@@ -155,6 +166,11 @@ int Run(RunArgs& a, std::ostream& out, std::ostream& err) {
     o.input = LoadInputScript(*a.input, err, ok);
     if (!ok) return kExitUsage;
     o.input_label = a.input->string();
+  }
+  if (a.replay) {
+    if (!SetUpReplay(*a.replay, ResolveContentDir(a.content), o, err)) return kExitUsage;
+  } else if (o.scene.empty()) {
+    throw UsageError{"--scene is required"};
   }
   auto content = OpenContent(ResolveContentDir(a.content), err);
   if (!content) return kExitFailed;
@@ -200,6 +216,7 @@ int RunCommand(int argc, const char* const argv[], std::ostream& out, std::ostre
                    "Fixed game seconds per frame instead of the clock; with --seconds and "
                    "--screenshot, only the last two frames are drawn")
       ->check(CLI::PositiveNumber);
+  AddPlayTools(*play_cmd, play);
 
   try {
     app.parse(argc, argv);
@@ -221,6 +238,7 @@ int RunCommand(int argc, const char* const argv[], std::ostream& out, std::ostre
       if (!ok) return kExitUsage;
       play.input_label = play_input->string();
     }
+    if (play.replay_file && !SetUpPlayReplay(play, err)) return kExitUsage;
     return RunPlay(play, out, err);
   } catch (const UsageError& e) {
     err << kReportPrefix << "error: " << e.message << '\n';

@@ -102,6 +102,24 @@ std::string MaskSecrets(std::string text, const std::vector<std::string>& secret
   return text;
 }
 
+bool ReportState(World& world, const std::vector<std::string>& dumps, bool print_settings,
+                 const std::vector<std::string>& secrets, std::ostream& out, std::ostream& err) {
+  bool ok = true;
+  for (const std::string& path : dumps) {
+    if (const GameObject* go = world.FindByPath(path)) {
+      Dump(out, *go, path, secrets);
+    } else {
+      ReportError(err, fmt::format("--dump {}: no object at that path", Printable(path)));
+      ok = false;
+    }
+  }
+  if (print_settings)
+    for (const auto& [key, value] : world.settings().All())
+      out << fmt::format("{}setting {} = {}\n", kReportPrefix, MaskSecrets(Printable(key), secrets),
+                         value);
+  return ok;
+}
+
 int64_t FramesFor(double seconds, float dt) {
   if (!(seconds > 0) || !(dt > 0)) return 0;
   // Slack for float deltas that land a hair short of the mark.
@@ -142,8 +160,11 @@ int RunHeadless(const RunOptions& options, const SceneSource& source, std::ostre
                 std::ostream& err) {
   LogToStreams log(out, err);
   auto world = std::make_unique<World>();
-  world->SetSettings(SettingsStore::Open(ResolveDataDir(options.data_dir)));
+  world->SetSettings(options.memory_settings && !options.data_dir
+                         ? SettingsStore::OpenInMemory()
+                         : SettingsStore::Open(ResolveDataDir(options.data_dir)));
   for (const SettingValue& seed : options.seeds) world->settings().SetInt(seed.key, seed.value);
+  if (options.prepare) options.prepare(*world);
 
   if (!CheckInBuildList(source, options.scene, err)) return kExitFailed;
   std::vector<std::string> content_errors;
@@ -181,22 +202,13 @@ int RunHeadless(const RunOptions& options, const SceneSource& source, std::ostre
     }
   }
 
+  if (options.finish && !options.finish(*world)) failed = true;
   const TimeState& time = world->time();
   const std::string& scene = world->activeSceneName();
   out << fmt::format("{}{} frames, {:.3f} s, scene {}\n", kReportPrefix, time.frame_count,
                      time.time, scene.empty() ? "(none)" : scene);
-  for (const std::string& path : options.dumps) {
-    if (const GameObject* go = world->FindByPath(path)) {
-      Dump(out, *go, path, source.secrets);
-    } else {
-      ReportError(err, fmt::format("--dump {}: no object at that path", Printable(path)));
-      failed = true;
-    }
-  }
-  if (options.print_settings)
-    for (const auto& [key, value] : world->settings().All())
-      out << fmt::format("{}setting {} = {}\n", kReportPrefix,
-                         MaskSecrets(Printable(key), source.secrets), value);
+  if (!ReportState(*world, options.dumps, options.print_settings, source.secrets, out, err))
+    failed = true;
   if (!CheckSettings(options, world->settings(), err)) failed = true;
   out << std::flush;
 

@@ -76,6 +76,12 @@ struct RunOptions {
   std::vector<SettingValue> expected_settings;  // the run fails unless stored so at the end
   bool realtime = false;                        // pace frames with the wall clock
   const std::atomic<bool>* stop = nullptr;      // ends the run early once true
+  // A replay: settings held in memory unless a data directory is given;
+  // `prepare` runs once the settings are open, before the scene loads;
+  // `finish` after the last frame, and the run fails when it returns false.
+  bool memory_settings = false;
+  std::function<void(World&)> prepare;
+  std::function<bool(World&)> finish;
 };
 
 // Text from outside (an argument, a stored key) made safe for one output
@@ -85,6 +91,11 @@ std::string Printable(std::string_view text);
 // `text` with every secret of at least 6 characters in it replaced by
 // "(secret)" (shorter values would mask ordinary numbers and words).
 std::string MaskSecrets(std::string text, const std::vector<std::string>& secrets);
+
+// The --dump and --print-settings report of the end of a run; false (said on
+// `err`) when a dump path names nothing. Secrets print as "(secret)".
+bool ReportState(World& world, const std::vector<std::string>& dumps, bool print_settings,
+                 const std::vector<std::string>& secrets, std::ostream& out, std::ostream& err);
 
 // Frames a run of `seconds` takes at `dt`: the fewest whose game time reaches it.
 int64_t FramesFor(double seconds, float dt);

@@ -16,6 +16,7 @@
 #include "app/headless_run.h"
 #include "app/log_streams.h"
 #include "app/map_view.h"
+#include "app/recording.h"
 #include "app/window_game.h"
 
 namespace reach::app {
@@ -67,13 +68,41 @@ int PlayInWindow(GameWindow& window, const PlayOptions& options, const std::stri
                  const SceneSource& source, std::ostream& out, std::ostream& err) {
   if (!CheckInBuildList(source, scene, err)) return kExitFailed;
   LogToStreams log(out, err);
+  const Recording* replay = options.replay.get();
+  std::unique_ptr<PlayRecorder> recorder;
+  if (options.record) {
+    std::string error;
+    recorder = PlayRecorder::Open(*options.record, error);
+    if (!recorder) {
+      ReportError(err, "--record: " + error);
+      return kExitFailed;
+    }
+  }
+  std::optional<LogDigest> replay_log;
+  if (replay) replay_log.emplace();
   auto world = std::make_unique<World>();
-  world->SetSettings(SettingsStore::Open(ResolveDataDir(options.data_dir)));
+  // A replay starts from the recorded settings, kept in memory unless --data-dir.
+  world->SetSettings(replay && !options.data_dir
+                         ? SettingsStore::OpenInMemory()
+                         : SettingsStore::Open(ResolveDataDir(options.data_dir)));
   for (const SettingValue& seed : options.seeds) world->settings().SetInt(seed.key, seed.value);
   std::vector<std::string> content_errors;
   AttachSource(*world, source, content_errors);
   auto report_content_errors = [&] { ReportContentErrors(content_errors, *world, err); };
-  window.Attach(*world, !options.input);
+  const bool player_closes_ads = replay ? replay->player_closes_ads : !options.input;
+  window.Attach(*world, player_closes_ads);
+  if (replay) PrepareReplay(*replay, *world);
+  // Recorded and replayed plays step fixed frames, as scripted ones do.
+  const bool fixed_frames = options.dt || options.input || replay || recorder;
+  const float fixed_delta = replay       ? replay->dt
+                            : options.dt ? static_cast<float>(*options.dt)
+                                         : kScriptedDelta;
+  if (recorder) {
+    window.PumpEvents(*world);  // the screen size the play starts with
+    recorder->Begin(*world, scene, fixed_delta,
+                    ContentDigest(ResolveContentDir(options.content_dir)),
+                    world->input().screenWidth(), world->input().screenHeight(), player_closes_ads);
+  }
   if (!world->LoadSceneNow(scene)) {
     report_content_errors();
     log.SetEnabled(false);
@@ -93,6 +122,7 @@ int PlayInWindow(GameWindow& window, const PlayOptions& options, const std::stri
 
   std::optional<InputScriptPlayer> script;
   if (options.input) script.emplace(*options.input);
+  if (replay) script.emplace(replay->events);
 
   InterruptScope interrupt;
   // Stepping ahead undrawn: only a fixed-time run towards a screenshot.
@@ -100,20 +130,26 @@ int PlayInWindow(GameWindow& window, const PlayOptions& options, const std::stri
   bool failed = false, drawn = false, stepped = false;
   while (!g_interrupted.load()) {
     if (!window.PumpEvents(*world)) break;
-    const float dt = options.dt      ? static_cast<float>(*options.dt)
-                     : options.input ? kScriptedDelta
-                                     : window.NextDelta();
+    const float dt = fixed_frames ? fixed_delta : window.NextDelta();
+    if (replay &&
+        (replay->frames ? static_cast<int64_t>(world->time().frame_count) >= *replay->frames
+                        : world->time().frame_count > 0 && script->finished()))
+      break;
     // The last two frames: a render texture shown in the shot has been drawn once.
     const bool draw = !fast || world->time().time + 2.5 * dt >= *options.seconds;
     window.SetDrawing(draw);
     if (script) {
       if (auto error = script->Feed(*world, dt)) {
-        ReportError(err, error->ToString(options.input_label));
+        ReportError(err,
+                    error->ToString(replay ? options.replay_file->string() : options.input_label));
         failed = true;
         break;
       }
     }
-    world->Step(dt);
+    if (recorder)
+      recorder->Step(*world, dt);
+    else
+      world->Step(dt);
     if (map && !stepped)
       SetUpMapView(*world, *map, static_cast<float>(kWindowWidth) / kWindowHeight);
     stepped = true;
@@ -139,10 +175,20 @@ int PlayInWindow(GameWindow& window, const PlayOptions& options, const std::stri
     }
   }
 
+  if (recorder) {
+    recorder->End(*world);
+    out << kReportPrefix << "recording " << recorder->file().string() << '\n';
+  }
+  if (replay_log) {
+    replay_log->SetEnabled(false);
+    if (!CheckReplayLog(*replay, *replay_log, err)) failed = true;
+  }
   const TimeState& time = world->time();
   const std::string& active = world->activeSceneName();
   out << fmt::format("{}{} frames, {:.3f} s, scene {}\n", kReportPrefix, time.frame_count,
                      time.time, active.empty() ? "(none)" : active);
+  if (!ReportState(*world, options.dumps, options.print_settings, source.secrets, out, err))
+    failed = true;
   out << std::flush;
   log.SetEnabled(false);
   world.reset();
@@ -165,11 +211,20 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
   }
 
   std::string why;
-  auto window = options.input ? GameWindow::Open(kScriptedWidth, kScriptedHeight, why)
-                              : GameWindow::Open(kWindowWidth, kWindowHeight, why);
+  auto window = options.replay
+                    ? GameWindow::Open(options.replay->width, options.replay->height, why)
+                : options.input ? GameWindow::Open(kScriptedWidth, kScriptedHeight, why)
+                                : GameWindow::Open(kWindowWidth, kWindowHeight, why);
   if (!window) {
     if (options.screenshot) {
       ReportError(err, "--screenshot needs a window, and none could be opened: " + why);
+      return kExitFailed;
+    }
+    if (options.record || options.replay) {
+      ReportError(err, std::string(options.record ? "--record" : "--replay") +
+                           " needs a window, and none could be opened (reach run --replay "
+                           "plays a recording headless): " +
+                           why);
       return kExitFailed;
     }
     out << kReportPrefix << "no window (" << why << "); running scene " << scene

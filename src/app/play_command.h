@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "app/headless_run.h"
 
 namespace reach::app {
+
+struct Recording;
 
 struct PlayOptions {
   std::optional<std::string> scene;  // else the first scene of the build list
@@ -34,6 +37,13 @@ struct PlayOptions {
   // as `reach run`'s. With fixed frames (this or a script), `seconds` and
   // `screenshot`, only the last two frames are drawn.
   std::optional<double> dt;
+  // Tools (docs/tools.md): write the play as a recording, or watch one
+  // (replay_file, read into replay); report as `reach run` does at the end.
+  std::optional<std::filesystem::path> record;
+  std::optional<std::filesystem::path> replay_file;
+  std::shared_ptr<const Recording> replay;
+  std::vector<std::string> dumps;
+  bool print_settings = false;
 };
 
 int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err);

@@ -88,6 +88,7 @@ class Input {
   static constexpr int kButtons = 3;
   static size_t Index(KeyCode k) { return static_cast<size_t>(k); }
 
+ public:
   enum class EventKind : uint8_t {
     KeyDown,
     KeyUp,
@@ -104,7 +105,10 @@ class Input {
     int id;
     Vector2 position;
   };
+  // What is queued for the next frame, in order (a recorder of play reads it).
+  const std::vector<Event>& queued() const { return queue_; }
 
+ private:
   std::array<bool, kKeys> held_{}, down_{}, up_{};
   std::array<bool, kButtons> button_held_{}, button_down_{}, button_up_{};
   Vector2 pointer_{0, 0};

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 
+#include "platform/ad_sdk.h"
 #include "platform/ui_button.h"
 #include "platform/ui_system.h"
 #include "platform/world.h"
@@ -17,6 +18,8 @@ namespace {
 constexpr double kTimeSlack = 1e-6;
 
 constexpr int kPointerButtons = 3;
+// Larger than any screen, small enough that layout arithmetic stays exact.
+constexpr double kMaxScreenPixels = 16384;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -79,14 +82,20 @@ class LineParser {
     if (verb == "drag") return Drag(e);
     if (verb == "joystick") return Joystick(e);
     if (verb == "press") return Press(e);
-    return "unknown event " + Quoted(verb) + " (expected key, pointer, drag, joystick or press)";
+    if (verb == "touch") return TouchEvent(e);
+    if (verb == "screen") return Screen(e);
+    if (verb == "advert") return Advert(e);
+    return "unknown event " + Quoted(verb) +
+           " (expected key, pointer, drag, joystick, press, touch, screen or advert)";
   }
 
  private:
   static constexpr const char* kKeyForm = "key down|up KEY";
-  static constexpr const char* kPointerForm = "pointer down|up X Y [button N]";
+  static constexpr const char* kPointerForm = "pointer down|up|move X Y [button N]";
   static constexpr const char* kDragForm = "drag X Y by DX DY over SECONDS [finger N]";
-  static constexpr const char* kJoystickForm = "joystick X Y for SECONDS";
+  static constexpr const char* kJoystickForm = "joystick X Y [for SECONDS] or joystick off";
+  static constexpr const char* kTouchForm = "touch down|move|up X Y [finger N]";
+  static constexpr const char* kScreenForm = "screen WIDTH HEIGHT";
 
   std::string_view At(size_t i) const { return i < tokens_.size() ? tokens_[i].text : ""; }
 
@@ -139,10 +148,17 @@ class LineParser {
   }
 
   std::string Pointer(InputEvent& e) const {
+    double x = 0, y = 0;
+    if (At(2) == "move") {
+      e.kind = InputEventKind::PointerMove;
+      if (auto err = Number(3, "x", kPointerForm, x); !err.empty()) return err;
+      if (auto err = Number(4, "y", kPointerForm, y); !err.empty()) return err;
+      e.position = {static_cast<float>(x), static_cast<float>(y)};
+      return Trailing(5, kPointerForm);
+    }
     bool down = true;
     if (auto err = DownOrUp(kPointerForm, down); !err.empty()) return err;
     e.kind = down ? InputEventKind::PointerDown : InputEventKind::PointerUp;
-    double x = 0, y = 0;
     if (auto err = Number(3, "x", kPointerForm, x); !err.empty()) return err;
     if (auto err = Number(4, "y", kPointerForm, y); !err.empty()) return err;
     e.position = {static_cast<float>(x), static_cast<float>(y)};
@@ -179,16 +195,66 @@ class LineParser {
 
   std::string Joystick(InputEvent& e) const {
     e.kind = InputEventKind::Joystick;
+    if (At(2) == "off") {
+      e.kind = InputEventKind::JoystickHold;
+      return Trailing(3, kJoystickForm);
+    }
     double x = 0, y = 0;
     if (auto err = Number(2, "x", kJoystickForm, x); !err.empty()) return err;
     if (auto err = Number(3, "y", kJoystickForm, y); !err.empty()) return err;
     if (std::abs(x) > 1 || std::abs(y) > 1) return "joystick axes must be within -1..1";
+    if (tokens_.size() == 4) {
+      e.kind = InputEventKind::JoystickHold;
+      e.id = 1;
+      e.position = {static_cast<float>(x), static_cast<float>(y)};
+      return "";
+    }
     if (auto err = Word(4, "for", kJoystickForm); !err.empty()) return err;
     if (auto err = Number(5, "duration", kJoystickForm, e.duration); !err.empty()) return err;
     if (e.duration <= 0) return "duration must be more than 0";
     if (e.duration > kMaxInputScriptSeconds) return DurationTooLong();
     e.position = {static_cast<float>(x), static_cast<float>(y)};
     return Trailing(6, kJoystickForm);
+  }
+
+  std::string TouchEvent(InputEvent& e) const {
+    const std::string_view phase = At(2);
+    if (phase == "down") {
+      e.kind = InputEventKind::TouchDown;
+    } else if (phase == "move") {
+      e.kind = InputEventKind::TouchMove;
+    } else if (phase == "up") {
+      e.kind = InputEventKind::TouchUp;
+    } else {
+      return phase.empty() ? "missing \"down\", \"move\" or \"up\" (" + Expect(kTouchForm) + ")"
+                           : "expected \"down\", \"move\" or \"up\", got " + Quoted(phase);
+    }
+    double x = 0, y = 0;
+    if (auto err = Number(3, "x", kTouchForm, x); !err.empty()) return err;
+    if (auto err = Number(4, "y", kTouchForm, y); !err.empty()) return err;
+    e.position = {static_cast<float>(x), static_cast<float>(y)};
+    if (tokens_.size() == 5) return "";
+    if (auto err = Word(5, "finger", kTouchForm); !err.empty()) return err;
+    const auto finger = ParseIndex(At(6));
+    if (!finger) return "finger must be a whole number from 0, got " + Quoted(At(6));
+    e.id = *finger;
+    return Trailing(7, kTouchForm);
+  }
+
+  std::string Screen(InputEvent& e) const {
+    e.kind = InputEventKind::Screen;
+    const auto w = ParseIndex(At(2)), h = ParseIndex(At(3));
+    if (!w || !h || *w < 1 || *h < 1 || *w > kMaxScreenPixels || *h > kMaxScreenPixels)
+      return "screen size must be two whole numbers of pixels from 1 to 16384 (" +
+             Expect(kScreenForm) + ")";
+    e.position = {static_cast<float>(*w), static_cast<float>(*h)};
+    return Trailing(4, kScreenForm);
+  }
+
+  std::string Advert(InputEvent& e) const {
+    e.kind = InputEventKind::AdvertClose;
+    if (auto err = Word(2, "close", "advert close"); !err.empty()) return err;
+    return Trailing(3, "advert close");
   }
 
   // The path is the rest of the line, so object names may hold spaces.
@@ -390,6 +456,33 @@ std::optional<InputScriptError> InputScriptPlayer::Deliver(World& world, const I
       if (!target->GetComponent<Button>())
         return InputScriptError{e.line, "press " + e.path + ": the object has no Button"};
       ui->QueueClick(e.path);
+      break;
+    }
+    case InputEventKind::PointerMove:
+      input.QueuePointerMove(e.position);
+      break;
+    case InputEventKind::TouchDown:
+      input.QueueTouchBegin(e.id, e.position);
+      break;
+    case InputEventKind::TouchMove:
+      input.QueueTouchMove(e.id, e.position);
+      break;
+    case InputEventKind::TouchUp:
+      input.QueueTouchEnd(e.id, e.position);
+      break;
+    case InputEventKind::JoystickHold:
+      input.SetVirtualJoystick(e.position, e.id != 0);
+      joystick_release_.reset();
+      break;
+    case InputEventKind::Screen:
+      input.SetScreenSize(static_cast<int>(e.position.x), static_cast<int>(e.position.y));
+      break;
+    case InputEventKind::AdvertClose: {
+      // Recorded when the player closed a shown advert; none shown means the
+      // replay has gone another way than the play.
+      auto* ads = world.GetSystem<AdSdk>();
+      if (!ads || !ads->CloseShownAd())
+        return InputScriptError{e.line, "advert close: no full-screen advert is shown"};
       break;
     }
   }

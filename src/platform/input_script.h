@@ -18,7 +18,23 @@ namespace reach {
 
 class World;
 
-enum class InputEventKind { KeyDown, KeyUp, PointerDown, PointerUp, Drag, Joystick, Press };
+enum class InputEventKind {
+  KeyDown,
+  KeyUp,
+  PointerDown,
+  PointerUp,
+  Drag,
+  Joystick,
+  Press,
+  // The raw forms a recording of play writes (docs/input-scripts.md):
+  PointerMove,
+  TouchDown,
+  TouchMove,
+  TouchUp,
+  JoystickHold,  // held until the next joystick event; position (0, 0) and id 0 release it
+  Screen,        // position is the screen size in pixels
+  AdvertClose,
+};
 
 // One line of a script. Positions are screen pixels, origin bottom-left.
 struct InputEvent {
@@ -26,7 +42,8 @@ struct InputEvent {
   double time = 0;              // seconds of game time
   int line = 0;                 // 1-based line in the script, for messages
   KeyCode key = KeyCode::None;  // KeyDown, KeyUp
-  int id = 0;                   // pointer button (PointerDown/Up) or finger (Drag)
+  int id = 0;                   // pointer button (PointerDown/Up), finger (Drag, Touch*),
+                                // 1 for a held joystick (JoystickHold)
   Vector2 position{0, 0};       // pointer position, drag start, joystick direction
   Vector2 movement{0, 0};       // Drag: the whole movement
   double duration = 0;          // Drag, Joystick: seconds

@@ -70,6 +70,8 @@ class UISystem final : public WorldSystem {
   bool ClickAt(std::string_view path);
   // ClickAt at step 1 of the next frame (input scripts).
   void QueueClick(std::string path);
+  // Paths queued by QueueClick for the next frame (a recorder of play reads them).
+  const std::vector<std::string>& queuedClicks() const { return queued_clicks_; }
 
   // The button pressed and not yet released, or null.
   Button* pressedButton() const { return pressed_.get(); }

@@ -73,6 +73,33 @@ TEST(InputScriptParse, ReadsEveryKindOfEvent) {
   }
 }
 
+// The forms a recording of play writes: raw pointer and touch events, a held
+// joystick, the screen size, an advert the player closed.
+TEST(InputScriptParse, ReadsTheRawFormsOfARecording) {
+  struct Case {
+    const char* line;
+    InputEventKind kind;
+    int id;
+    Vector2 position;
+  };
+  const Case cases[] = {
+      {"1 pointer move 10.5 20", InputEventKind::PointerMove, 0, {10.5f, 20}},
+      {"1 touch down 1 2", InputEventKind::TouchDown, 0, {1, 2}},
+      {"1 touch move 3 4 finger 1048576", InputEventKind::TouchMove, 1 << 20, {3, 4}},
+      {"1 touch up 5 6 finger 2", InputEventKind::TouchUp, 2, {5, 6}},
+      {"1 joystick 0.25 -1", InputEventKind::JoystickHold, 1, {0.25f, -1}},
+      {"1 joystick off", InputEventKind::JoystickHold, 0, {0, 0}},
+      {"1 screen 1280 720", InputEventKind::Screen, 0, {1280, 720}},
+      {"1 advert close", InputEventKind::AdvertClose, 0, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    InputEvent e = ParseOne(c.line);
+    EXPECT_EQ(e.kind, c.kind) << c.line;
+    EXPECT_EQ(e.id, c.id) << c.line;
+    EXPECT_EQ(e.position, c.position) << c.line;
+  }
+}
+
 TEST(InputScriptParse, CountsCommentAndBlankLinesAndKeepsOrder) {
   InputScript s = ParseInputScript(
       "# warm up\n"
@@ -117,6 +144,14 @@ TEST(InputScriptParse, ReportsEachMalformedLineWithItsNumber) {
       {"1 joystick 0 1 over 1", "expected \"for\""},
       {"1 press", "missing object path"},
       {"1 press Canvas/Start", "must start with '/'"},
+      {"1 pointer move 5", "missing y"},
+      {"1 pointer move 5 6 button 1", "unexpected \"button\""},
+      {"1 touch land 1 2", "expected \"down\", \"move\" or \"up\", got \"land\""},
+      {"1 touch down 1 2 finger x", "finger must be a whole number"},
+      {"1 joystick off now", "unexpected \"now\""},
+      {"1 screen 0 1080", "screen size must be"},
+      {"1 screen 1920", "screen size must be"},
+      {"1 advert open", "expected \"close\""},
   };
   for (const Case& c : cases) {
     // A good line before the bad one, so the number is not trivially 1.
@@ -266,6 +301,25 @@ TEST_F(InputScriptPlayerTest, JoystickHoldsForItsDurationAndALaterHoldReplacesIt
   EXPECT_EQ(At(8).stick, Vector2(0, 1));
   EXPECT_TRUE(At(8).stick_pressed);
   for (int f = 9; f <= 11; ++f) EXPECT_FALSE(At(f).stick_pressed) << f;
+  EXPECT_TRUE(player_->finished());
+}
+
+TEST_F(InputScriptPlayerTest, RawTouchesHeldJoystickAndScreenApplyInTheirFrames) {
+  ASSERT_FALSE(
+      Play("0 touch down 10 10 finger 4\n0.02 touch move 30 10 finger 4\n"
+           "0.02 joystick 0 1\n0.05 touch up 30 10 finger 4\n0.05 joystick off\n"
+           "0.05 screen 800 600\n",
+           5));
+  EXPECT_EQ(At(1).touches.at(0).phase, TouchPhase::Began);
+  EXPECT_EQ(At(2).touches.at(0).phase, TouchPhase::Moved);
+  EXPECT_EQ(At(2).touches.at(0).deltaPosition, Vector2(20, 0));
+  EXPECT_EQ(At(3).touches.at(0).phase, TouchPhase::Ended);
+  EXPECT_TRUE(At(4).touches.empty());
+  // A held joystick has no end of its own: it stays until "joystick off".
+  EXPECT_TRUE(At(2).stick_pressed);
+  EXPECT_EQ(At(2).stick, Vector2(0, 1));
+  EXPECT_FALSE(At(3).stick_pressed);
+  EXPECT_EQ(world().input().screenWidth(), 800);
   EXPECT_TRUE(player_->finished());
 }
 

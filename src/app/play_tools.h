@@ -1,0 +1,30 @@
+#pragma once
+// The level builders' options of `reach play` and `reach run` (docs/tools.md):
+// recording a play, replaying one, and the end-of-run report of a play.
+
+#include <filesystem>
+#include <iosfwd>
+
+#include "app/headless_run.h"
+#include "app/play_command.h"
+
+namespace CLI {
+class App;
+}
+
+namespace reach::app {
+
+// --record, --replay, --dump and --print-settings of `reach play`.
+void AddPlayTools(CLI::App& play, PlayOptions& options);
+
+// Reads options.replay_file into options.replay; false (said on `err`) when
+// it can't be read or has bad lines.
+bool SetUpPlayReplay(PlayOptions& options, std::ostream& err);
+
+// Makes `run` a replay of the recording `file`: its scene, input, frame delta,
+// frames, seed and settings, and a check of the log at the end. False (said
+// on `err`) when the recording can't be read or has bad lines.
+bool SetUpReplay(const std::filesystem::path& file, const std::filesystem::path& content_dir,
+                 RunOptions& run, std::ostream& err);
+
+}  // namespace reach::app
