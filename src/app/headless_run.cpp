@@ -195,6 +195,7 @@ int RunHeadless(const RunOptions& options, const SceneSource& source, std::ostre
       break;
     }
     world->Step(options.dt);
+    if (world->quitRequested()) break;  // the game's Quit ends the run as it ends the window
     if (!content_errors.empty()) {
       report_content_errors();
       failed = true;

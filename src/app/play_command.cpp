@@ -136,7 +136,7 @@ int PlayInWindow(GameWindow& window, const PlayOptions& options, const std::stri
                         : world->time().frame_count > 0 && script->finished()))
       break;
     // The last two frames: a render texture shown in the shot has been drawn once.
-    const bool draw = !fast || world->time().time + 2.5 * dt >= *options.seconds;
+    const bool draw = !fast || world->time().realtime + 2.5 * dt >= *options.seconds;
     window.SetDrawing(draw);
     if (script) {
       if (auto error = script->Feed(*world, dt)) {
@@ -154,18 +154,20 @@ int PlayInWindow(GameWindow& window, const PlayOptions& options, const std::stri
       SetUpMapView(*world, *map, static_cast<float>(kWindowWidth) / kWindowHeight);
     stepped = true;
     drawn = draw;
+    if (world->quitRequested()) break;
     if (!content_errors.empty()) {
       report_content_errors();
       failed = true;
       break;
     }
-    if (options.seconds && world->time().time >= *options.seconds) break;
+    if (options.seconds && world->time().realtime >= *options.seconds) break;
     if (draw) window.Present();
   }
   if (options.screenshot) {
     // Closed or interrupted between frames: draw the world as it stands.
     window.SetDrawing(true);
-    if (!drawn || !options.seconds || world->time().time < *options.seconds) window.Render(*world);
+    if (!drawn || !options.seconds || world->time().realtime < *options.seconds)
+      window.Render(*world);
     std::string error;
     if (window.SaveScreenshot(*options.screenshot, error))
       out << kReportPrefix << "screenshot " << options.screenshot->string() << '\n';

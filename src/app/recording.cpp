@@ -214,7 +214,7 @@ void PlayRecorder::Capture(World& world, double time) {
 void PlayRecorder::Step(World& world, float dt) {
   buffer_.clear();
   // The time the input script player gives this frame's events.
-  Capture(world, world.time().time + dt);
+  Capture(world, world.time().realtime + dt);
   if (!buffer_.empty()) {
     out_ << buffer_;
     out_.flush();

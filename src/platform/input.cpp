@@ -73,6 +73,8 @@ void Input::QueueTouchEnd(int f, Vector2 p) {
   queue_.push_back({EventKind::TouchEnd, KeyCode::None, f, p});
 }
 
+void Input::QueueFocusLost() { queue_.push_back({EventKind::FocusLost, KeyCode::None, 0, {}}); }
+
 void Input::SetVirtualJoystick(Vector2 direction, bool pressed) {
   joystick_ = glm::clamp(direction, Vector2(-1, -1), Vector2(1, 1));
   joystick_pressed_ = pressed;
@@ -83,6 +85,7 @@ void Input::BeginFrame() {
   up_.fill(false);
   button_down_.fill(false);
   button_up_.fill(false);
+  focus_lost_ = false;
   // Touches that ended last frame are gone; the rest are stationary until moved.
   std::erase_if(touches_, [](const Touch& t) {
     return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -97,6 +100,16 @@ void Input::BeginFrame() {
   processing_.swap(queue_);
   for (const Event& e : processing_) {
     switch (e.kind) {
+      case EventKind::FocusLost:
+        // Keys released elsewhere never come back as key-ups: let go of them.
+        focus_lost_ = true;
+        for (size_t k = 0; k < kKeys; ++k)
+          if (held_[k]) up_[k] = true;
+        held_.fill(false);
+        for (int b = 0; b < kButtons; ++b)
+          if (button_held_[b]) button_up_[b] = true;
+        button_held_.fill(false);
+        break;
       case EventKind::KeyDown:
         if (!held_[Index(e.key)]) down_[Index(e.key)] = true;
         held_[Index(e.key)] = true;

@@ -62,6 +62,9 @@ class Input {
   // each axis in -1..1, and whether a finger holds the stick.
   Vector2 virtualJoystick() const { return joystick_; }
   bool virtualJoystickPressed() const { return joystick_pressed_; }
+  // The window lost the keyboard focus (or the app went to the background)
+  // since the last frame. Never set headless unless a script says so.
+  bool focusLost() const { return focus_lost_; }
 
   // --- feeding (between frames) ---
   void QueueKeyDown(KeyCode key);
@@ -72,6 +75,7 @@ class Input {
   void QueueTouchBegin(int finger, Vector2 position);
   void QueueTouchMove(int finger, Vector2 position);
   void QueueTouchEnd(int finger, Vector2 position);
+  void QueueFocusLost();
   // Held state rather than an event: applies at once and stays until set
   // again. Axes are clamped to -1..1; release with ({0, 0}, false).
   void SetVirtualJoystick(Vector2 direction, bool pressed = true);
@@ -97,7 +101,8 @@ class Input {
     PointerMove,
     TouchBegin,
     TouchMove,
-    TouchEnd
+    TouchEnd,
+    FocusLost
   };
   struct Event {
     EventKind kind;
@@ -117,6 +122,7 @@ class Input {
   std::vector<Touch> touches_;
   Vector2 joystick_{0, 0};
   bool joystick_pressed_ = false;
+  bool focus_lost_ = false;
   std::vector<Event> queue_, processing_;
   int screen_width_ = 1920;
   int screen_height_ = 1080;

@@ -85,8 +85,9 @@ class LineParser {
     if (verb == "touch") return TouchEvent(e);
     if (verb == "screen") return Screen(e);
     if (verb == "advert") return Advert(e);
+    if (verb == "focus") return Focus(e);
     return "unknown event " + Quoted(verb) +
-           " (expected key, pointer, drag, joystick, press, touch, screen or advert)";
+           " (expected key, pointer, drag, joystick, press, touch, screen, advert or focus)";
   }
 
  private:
@@ -96,6 +97,7 @@ class LineParser {
   static constexpr const char* kJoystickForm = "joystick X Y [for SECONDS] or joystick off";
   static constexpr const char* kTouchForm = "touch down|move|up X Y [finger N]";
   static constexpr const char* kScreenForm = "screen WIDTH HEIGHT";
+  static constexpr const char* kFocusForm = "focus lost";
 
   std::string_view At(size_t i) const { return i < tokens_.size() ? tokens_[i].text : ""; }
 
@@ -257,6 +259,12 @@ class LineParser {
     return Trailing(3, "advert close");
   }
 
+  std::string Focus(InputEvent& e) const {
+    e.kind = InputEventKind::FocusLost;
+    if (auto err = Word(2, "lost", kFocusForm); !err.empty()) return err;
+    return Trailing(3, kFocusForm);
+  }
+
   // The path is the rest of the line, so object names may hold spaces.
   std::string Press(InputEvent& e) const {
     e.kind = InputEventKind::Press;
@@ -380,7 +388,8 @@ bool InputScriptPlayer::finished() const {
 
 std::optional<InputScriptError> InputScriptPlayer::Feed(World& world, float dt) {
   Input& input = world.input();
-  const double frame_time = world.time().time + dt;
+  // Real time, not game time: a script must be able to press Resume while paused.
+  const double frame_time = world.time().realtime + dt;
   const double due = frame_time + kTimeSlack;
 
   if (joystick_release_ && *joystick_release_ <= due) {
@@ -443,6 +452,9 @@ std::optional<InputScriptError> InputScriptPlayer::Deliver(World& world, const I
       // A new hold replaces the one before it.
       input.SetVirtualJoystick(e.position, true);
       joystick_release_ = e.time + e.duration;
+      break;
+    case InputEventKind::FocusLost:
+      input.QueueFocusLost();
       break;
     case InputEventKind::Press: {
       // Checked now so a wrong path fails the run at its line; the click

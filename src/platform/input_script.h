@@ -34,12 +34,13 @@ enum class InputEventKind {
   JoystickHold,  // held until the next joystick event; position (0, 0) and id 0 release it
   Screen,        // position is the screen size in pixels
   AdvertClose,
+  FocusLost,     // the window lost the focus
 };
 
 // One line of a script. Positions are screen pixels, origin bottom-left.
 struct InputEvent {
   InputEventKind kind = InputEventKind::KeyDown;
-  double time = 0;              // seconds of game time
+  double time = 0;              // seconds since the run started (real time)
   int line = 0;                 // 1-based line in the script, for messages
   KeyCode key = KeyCode::None;  // KeyDown, KeyUp
   int id = 0;                   // pointer button (PointerDown/Up), finger (Drag, Touch*),
@@ -84,7 +85,7 @@ InputScript ParseInputScript(std::string_view text);
 bool ReadInputScriptFile(const std::filesystem::path& file, std::string& text, std::string& error);
 
 // Delivers a parsed script to a world, frame by frame. An event at time t is
-// delivered before the first frame whose game time reaches t. A drag's
+// delivered before the first frame whose real time reaches t. A drag's
 // finger lands in that frame, moves evenly in the frames of the following
 // `duration` seconds and lifts one frame after arriving; a joystick hold is
 // released before the first frame whose time reaches t + duration.
@@ -104,7 +105,7 @@ class InputScriptPlayer {
  private:
   struct ActiveDrag {
     const InputEvent* event;
-    double landed;  // game time of the frame the finger came down in
+    double landed;  // real time of the frame the finger came down in
     bool lift_next = false;
   };
 
@@ -113,7 +114,7 @@ class InputScriptPlayer {
   std::vector<InputEvent> events_;
   size_t next_ = 0;
   std::vector<ActiveDrag> drags_;
-  std::optional<double> joystick_release_;  // game time
+  std::optional<double> joystick_release_;  // real time
 };
 
 }  // namespace reach

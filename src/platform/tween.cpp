@@ -265,7 +265,13 @@ bool TweenSystem::Apply(Hot& h, float p) {
   return true;
 }
 
-void TweenSystem::Advance(float dt) {
+void TweenSystem::Advance(float dt) { Step(dt, nullptr); }
+
+void TweenSystem::Advance(float dt, const std::function<bool(ObjectHandle)>& runs) {
+  Step(dt, &runs);
+}
+
+void TweenSystem::Step(float dt, const std::function<bool(ObjectHandle)>* runs) {
   advancing_ = true;
   // Tweens made by callbacks below join active_ past `count` and start next
   // frame. active_ may reallocate during a callback: index, don't hold refs.
@@ -275,6 +281,7 @@ void TweenSystem::Advance(float dt) {
     first_dead_ = std::min(first_dead_, i);
   };
   for (size_t i = 0; i < count; ++i) {
+    if (runs && !(active_[i].flags & kKilled) && !(*runs)(active_[i].target)) continue;
     // The common case first: a running linear value tween, mid-leg. Owners
     // can't die during this step (destruction waits for the end of the
     // frame, and the world kills the tweens of what it destroys).

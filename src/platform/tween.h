@@ -128,9 +128,13 @@ class TweenSystem {
 
   // Step 6.
   void Advance(float dt);
+  // Step 6 of a paused frame: only tweens whose owner or target passes
+  // `runs` advance. Costs a call per tween, only while paused.
+  void Advance(float dt, const std::function<bool(ObjectHandle)>& runs);
 
  private:
   friend class Tween;
+  void Step(float dt, const std::function<bool(ObjectHandle)>* runs);
   enum class Kind : uint8_t { Value, Track, Call };
   enum Flag : uint8_t {
     kStarted = 1,

@@ -235,6 +235,10 @@ bool UISystem::ClickAt(std::string_view path) {
 
 void UISystem::QueueClick(std::string path) { queued_clicks_.push_back(std::move(path)); }
 
+bool UISystem::RunsWhilePaused(const GameObject& go) const {
+  return go.GetComponentInParent<Canvas>() != nullptr;
+}
+
 void UISystem::BeginFrame() {
   UpdateLayout();
   if (!queued_clicks_.empty()) {

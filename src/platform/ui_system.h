@@ -80,6 +80,8 @@ class UISystem final : public WorldSystem {
   void OnComponentEnabled(Component& c) override;
   void OnComponentDestroyed(Component& c) override;
   void BeginFrame() override;
+  // The UI keeps working while the game is paused: everything under a canvas.
+  bool RunsWhilePaused(const GameObject& go) const override;
 
  private:
   struct Context {

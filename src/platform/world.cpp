@@ -42,6 +42,10 @@ double Time::realtime() { return World::Current() ? World::Current()->time().rea
 float Time::fixedDeltaTime() {
   return World::Current() ? World::Current()->time().fixed_delta_time : kDefaultFixedDeltaTime;
 }
+float Time::unscaledDeltaTime() {
+  return World::Current() ? World::Current()->time().unscaled_delta_time : 0;
+}
+bool Time::paused() { return World::Current() && World::Current()->time().paused; }
 uint64_t Time::frameCount() { return World::Current() ? World::Current()->time().frame_count : 0; }
 
 // ---- World ----
@@ -260,14 +264,15 @@ void World::PrepareList(DispatchList& list) {
 }
 
 template <void (Component::*Hook)()>
-void World::RunList(ListId id) {
+void World::RunList(ListId id, bool paused) {
   DispatchList& list = lists_[id];
   PrepareList(list);
   // Components listed during the walk wait for the next frame; ones unlisted
   // during it leave holes.
   const size_t count = list.items.size();
   for (size_t i = 0; i < count; ++i)
-    if (Component* c = list.items[i]) (c->*Hook)();
+    if (Component* c = list.items[i])
+      if (!paused || RunsWhilePaused(c->gameObject())) (c->*Hook)();
 }
 
 void World::RunStarts() {
@@ -287,10 +292,31 @@ void World::RunStarts() {
   start_scratch_.clear();
 }
 
+namespace {
+
+// The object a tween's owner or target belongs to; null for assets.
+const GameObject* OwnerObject(const Object& o) {
+  if (const auto* go = dynamic_cast<const GameObject*>(&o)) return go;
+  if (const auto* c = dynamic_cast<const Component*>(&o)) return &c->gameObject();
+  return nullptr;
+}
+
+}  // namespace
+
+bool World::RunsWhilePaused(const GameObject& go) const {
+  for (const auto& s : systems_)
+    if (s->RunsWhilePaused(go)) return true;
+  return false;
+}
+
 void World::Step(float dt) {
+  // The pause is read once, so a frame is wholly paused or not.
+  const bool paused = time_.paused;
+  const float game_dt = paused ? 0.0f : dt;
   time_.frame_count += 1;
-  time_.time += dt;
-  time_.delta_time = dt;
+  time_.time += game_dt;
+  time_.delta_time = game_dt;
+  time_.unscaled_delta_time = dt;
   time_.realtime += dt;
   routines_.SetClock(time_.frame_count, time_.time);
 
@@ -300,7 +326,7 @@ void World::Step(float dt) {
 
   // 2
   const float fixed = time_.fixed_delta_time;
-  fixed_accumulator_ += dt;
+  fixed_accumulator_ += game_dt;
   // A stalled frame drops the physics time it can't catch up on instead of
   // spinning, as engines' maximum delta time does: at most 50 steps (1 s at
   // 0.02 s), also for a non-finite delta.
@@ -312,24 +338,32 @@ void World::Step(float dt) {
     time_.delta_time = fixed;
     RunList<&Component::FixedUpdate>(kFixedList);
     for (auto& s : systems_) s->FixedStep(fixed);
-    time_.delta_time = dt;
+    time_.delta_time = game_dt;
   }
 
   // 3, 4
   RunStarts();
-  RunList<&Component::Update>(kUpdateList);
+  RunList<&Component::Update>(kUpdateList, paused);
 
   // 5
   routines_.ResumeFrameWaits(time_.frame_count, time_.time);
   timed_calls_.RunDue(time_.time);
-  for (auto& s : systems_) s->AfterUpdate(dt);
+  for (auto& s : systems_) s->AfterUpdate(game_dt);
 
-  // 6
-  tweens_->Advance(dt);
-  for (auto& s : systems_) s->AfterTweens(dt);
+  // 6: UI tweens go on during a pause, on real time (game and real deltas
+  // are the same otherwise).
+  if (paused)
+    tweens_->Advance(dt, [this](ObjectHandle h) {
+      Object* o = Object::Resolve(h);
+      const GameObject* go = o ? OwnerObject(*o) : nullptr;
+      return go && RunsWhilePaused(*go);
+    });
+  else
+    tweens_->Advance(dt);
+  for (auto& s : systems_) s->AfterTweens(game_dt);
 
   // 7, 8, 9
-  RunList<&Component::LateUpdate>(kLateList);
+  RunList<&Component::LateUpdate>(kLateList, paused);
   if (render_) render_();
   routines_.ResumeEndOfFrameWaits();
 
@@ -527,6 +561,7 @@ bool World::BuildScene(const std::string& name, int index) {
     return false;
   }
   UnloadScene();
+  time_.paused = false;
   active_scene_index_ = index;
   active_scene_name_ = name;
   ++scene_load_count_;

@@ -90,6 +90,16 @@ class World {
   const TimeState& time() const { return time_; }
   void SetFixedDeltaTime(float dt) { time_.fixed_delta_time = dt; }
   void SetRealtime(double seconds) { time_.realtime = seconds; }
+  // Pausing stops game time from the next frame: no fixed steps or physics,
+  // frozen timed calls, seconds-waits, animation, navigation and ad-network
+  // timers, and only objects that run while paused (the UI) get Update,
+  // LateUpdate and tween steps, on real time. A scene load ends a pause.
+  void SetPaused(bool paused) { time_.paused = paused; }
+  bool paused() const { return time_.paused; }
+  bool RunsWhilePaused(const GameObject& go) const;
+  // Asks the front end (window or headless run) to end after this frame.
+  void RequestQuit() { quit_requested_ = true; }
+  bool quitRequested() const { return quit_requested_; }
 
   // --- scenes ---
   void SetBuildList(std::vector<std::string> scene_names) { build_list_ = std::move(scene_names); }
@@ -163,7 +173,7 @@ class World {
   void Unlist(Component& c);
   void PrepareList(DispatchList& list);
   template <void (Component::*Hook)()>
-  void RunList(ListId id);
+  void RunList(ListId id, bool paused = false);
   void RunStarts();
   void ProcessDestroys();
   // Destruction in three phases: hooks, one sweep of the queues, deletion.
@@ -203,6 +213,7 @@ class World {
   int active_scene_index_ = -1;
   std::string active_scene_name_;
   int scene_load_count_ = 0;
+  bool quit_requested_ = false;
   World* previous_current_ = nullptr;
 };
 

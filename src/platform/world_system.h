@@ -11,6 +11,7 @@ namespace reach {
 
 class World;
 class Component;
+class GameObject;
 
 class WorldSystem {
  public:
@@ -28,6 +29,10 @@ class WorldSystem {
   virtual void AfterUpdate(float /*dt*/) {}  // step 5, after routines and timed calls
   virtual void AfterTweens(float /*dt*/) {}  // step 6, after tweens, before LateUpdate
   virtual void EndFrame() {}                 // step 10, after destroys and scene loads
+
+  // Whether the object keeps its Update, LateUpdate and tweens while the game
+  // is paused (the UI system claims everything under a canvas).
+  virtual bool RunsWhilePaused(const GameObject&) const { return false; }
 
   World& world() const { return *world_; }
 
