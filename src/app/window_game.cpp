@@ -23,6 +23,7 @@
 #include "app/window_gl.h"
 #include "app/window_overlay.h"
 #include "app/window_scene_renderer.h"
+#include "ui/shell_settings.h"
 
 namespace reach::app {
 namespace {
@@ -40,6 +41,7 @@ KeyCode ToKeyCode(SDL_Keycode key) {
     case SDLK_RETURN:
       return KeyCode::Return;
     case SDLK_ESCAPE:
+    case SDLK_AC_BACK:  // a phone's back button, as on every engine
       return KeyCode::Escape;
     case SDLK_TAB:
       return KeyCode::Tab;
@@ -102,6 +104,7 @@ struct GameWindow::Impl {
   bool drawing = true;
   double frame_seconds = 1.0 / 60;  // the display's refresh period
   Uint64 last_present = 0;
+  int shown_fullscreen = 0, shown_vsync = 1;  // as last applied from the settings
 
   ~Impl() {
     scene.reset();
@@ -214,6 +217,10 @@ bool GameWindow::PumpEvents(World& world) {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) m.UpdateSize();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.QueueFocusLost();
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        input.QueueFocusLost();
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
@@ -280,9 +287,25 @@ bool GameWindow::PumpEvents(World& world) {
         break;
     }
   }
+  ApplyDisplaySettings(world);
   m.UpdateSize();
   input.SetScreenSize(m.width, m.height);
   return open;
+}
+
+void GameWindow::ApplyDisplaySettings(World& world) {
+  Impl& m = *impl_;
+  // A map lookup per key and frame: the store keeps its values in memory.
+  const int fullscreen = game::ReadShellSetting(world, game::kFullscreen);
+  if (fullscreen != m.shown_fullscreen) {
+    m.shown_fullscreen = fullscreen;
+    SDL_SetWindowFullscreen(m.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
+  const int vsync = game::ReadShellSetting(world, game::kVsync);
+  if (vsync != m.shown_vsync) {
+    m.shown_vsync = vsync;
+    m.vsync = SDL_GL_SetSwapInterval(vsync) == 0 && vsync == 1;
+  }
 }
 
 float GameWindow::NextDelta() {

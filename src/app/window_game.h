@@ -25,6 +25,8 @@ class GameWindow {
   // Queues the events since the last call into the world's input and sets
   // its screen size. False once the player has closed the window.
   bool PumpEvents(World& world);
+  // Fullscreen and vsync as the player's settings ask (PumpEvents calls it).
+  void ApplyDisplaySettings(World& world);
   // Real seconds since the previous call (1/60 the first time), at most 0.1.
   float NextDelta();
   // Draws `world` at its render step from now on and, unless a script plays

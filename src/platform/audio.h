@@ -109,6 +109,9 @@ class AudioSystem final : public WorldSystem {
   void SetVolume(AudioVoiceId voice, float volume);
   // Turning looping off lets the current pass finish.
   void SetLoop(AudioVoiceId voice, bool loop);
+  // The player's volumes, each 0..1: every voice is scaled by `master`, and
+  // looping ones (music, ambience) by `music`, the others (effects) by `effects`.
+  void SetMix(float master, float music, float effects);
   // Voices sounding now, of one owner (any when null).
   int PlayingCount(ObjectHandle owner = {}) const;
 
@@ -137,6 +140,7 @@ class AudioSystem final : public WorldSystem {
   void Place(Voice& v);
   const Transform* Listener() const;
   double Now() const;
+  float Mixed(const Voice& v) const;  // the volume the backend plays
   bool Ended(const Voice& v, double now) const;
   const Voice* Find(AudioVoiceId id) const;
   Voice* Find(AudioVoiceId id);
@@ -146,6 +150,7 @@ class AudioSystem final : public WorldSystem {
   AudioVoiceId next_id_ = 1;
   mutable Ref<Transform> listener_;          // the main camera's, found again when gone
   mutable double next_listener_search_ = 0;  // realtime; while there is none
+  float master_volume_ = 1, music_volume_ = 1, effects_volume_ = 1;
 };
 
 // Plays clips from a game object: one main clip (Play / Stop / isPlaying,

@@ -45,9 +45,20 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
   backend_ = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
   for (Voice& v : voices_)
     if (const AudioClip* clip = v.clip.get()) {
-      backend_->Start(v.id, *clip, v.volume * v.placed.gain, v.loop);
+      backend_->Start(v.id, *clip, Mixed(v), v.loop);
       backend_->SetPan(v.id, v.placed.pan);
     }
+}
+
+float AudioSystem::Mixed(const Voice& v) const {
+  return v.volume * v.placed.gain * master_volume_ * (v.loop ? music_volume_ : effects_volume_);
+}
+
+void AudioSystem::SetMix(float master, float music, float effects) {
+  master_volume_ = std::clamp(master, 0.0f, 1.0f);
+  music_volume_ = std::clamp(music, 0.0f, 1.0f);
+  effects_volume_ = std::clamp(effects, 0.0f, 1.0f);
+  for (const Voice& v : voices_) backend_->SetVolume(v.id, Mixed(v));
 }
 
 AudioVoiceId AudioSystem::Play(const AudioClip& clip, float volume, bool loop, ObjectHandle owner) {
@@ -56,7 +67,7 @@ AudioVoiceId AudioSystem::Play(const AudioClip& clip, float volume, bool loop, O
   const AudioVoiceId id = next_id_++;
   voices_.push_back(
       Voice{id, owner, Ref<const AudioClip>(clip), Now(), length, volume, loop, Placement{}});
-  backend_->Start(id, clip, volume, loop);
+  backend_->Start(id, clip, Mixed(voices_.back()), loop);
   // Placed from the first sample on, not a frame late.
   Place(voices_.back());
   return id;
@@ -93,7 +104,7 @@ float AudioSystem::PlaybackTime(AudioVoiceId id) const {
 void AudioSystem::SetVolume(AudioVoiceId id, float volume) {
   if (Voice* v = Find(id)) {
     v->volume = volume;
-    backend_->SetVolume(id, volume * v->placed.gain);
+    backend_->SetVolume(id, Mixed(*v));
   }
 }
 
@@ -107,6 +118,7 @@ void AudioSystem::SetLoop(AudioVoiceId id, bool loop) {
   }
   v->loop = loop;
   backend_->SetLoop(id, loop);
+  backend_->SetVolume(id, Mixed(*v));  // music and effects have volumes of their own
 }
 
 int AudioSystem::PlayingCount(ObjectHandle owner) const {
@@ -164,9 +176,10 @@ AudioSystem::Placement AudioSystem::PlacementOf(const AudioSource& source) const
 void AudioSystem::Place(Voice& v) {
   const auto* source = dynamic_cast<const AudioSource*>(Object::Resolve(v.owner));
   const Placement p = source ? PlacementOf(*source) : Placement{};
-  if (std::abs(p.gain - v.placed.gain) > 1e-3f) backend_->SetVolume(v.id, v.volume * p.gain);
+  const bool louder_or_softer = std::abs(p.gain - v.placed.gain) > 1e-3f;
   if (std::abs(p.pan - v.placed.pan) > 1e-3f) backend_->SetPan(v.id, p.pan);
   v.placed = p;
+  if (louder_or_softer) backend_->SetVolume(v.id, Mixed(v));
 }
 
 // ---- AudioSource ----

@@ -51,7 +51,7 @@ bool Joystick::Contains(const Input& input, Vector2 p) const {
 }
 
 Vector2 Joystick::FromOffset(Vector2 offset) const {
-  Vector2 v = offset / std::max(radius_, 1.0f);
+  Vector2 v = offset / std::max(radius_ * size_scale_, 1.0f);
   float len = glm::length(v);
   if (len > 1) {
     v /= len;

@@ -36,6 +36,8 @@ class Joystick final : public Component {
   // means the left half of the screen.
   void SetArea(const Vector4& area) { area_ = area; }
   void SetRadius(float pixels) { radius_ = pixels; }
+  // The player's joystick size: a factor on the radius (settings).
+  void SetSizeScale(float scale) { size_scale_ = scale; }
   void SetDeadZone(float dead_zone) { dead_zone_ = dead_zone; }
   // Whether screen point `p` is on the stick's area.
   bool Contains(const Input& input, Vector2 p) const;
@@ -53,6 +55,7 @@ class Joystick final : public Component {
   float dead_zone_ = 0.1f;  // fraction of the radius that reads as 0
   bool floating_ = true;    // the stick centres where the finger lands
   bool keyboard_ = true;    // W A S D and arrow keys drive it
+  float size_scale_ = 1;
 
   int finger_ = -1;
   Vector2 origin_{0, 0};

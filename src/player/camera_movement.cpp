@@ -39,6 +39,7 @@ void CameraMovement::Update() {
     }
   }
 
+  if (input.GetKeyDown(KeyCode::C)) Crouch = true;
   if (Crouch) {
     if (isCrouched) {
       StandPlayer();
@@ -52,8 +53,8 @@ void CameraMovement::Update() {
 
 void CameraMovement::Turn(float pitch_delta, float yaw_delta) {
   Vector3 euler = transform().eulerAngles();
-  euler.x -= pitch_delta;
-  euler.y += yaw_delta;
+  euler.x -= pitch_delta * lookScale * (invertLook ? -1.0f : 1.0f);
+  euler.y += yaw_delta * lookScale;
   transform().SetEulerAngles(euler);
 }
 
@@ -98,6 +99,8 @@ void CameraMovement::Reflect(TypeBuilder<CameraMovement>& t) {
       .Field("bodyPivot", &CameraMovement::bodyPivot)
       .Field("isCrouched", &CameraMovement::isCrouched)
       .Field("lookSensitivity", &CameraMovement::lookSensitivity)
+      .Field("lookScale", &CameraMovement::lookScale)
+      .Field("invertLook", &CameraMovement::invertLook)
       .Field("standJumpSpeed", &CameraMovement::standJumpSpeed)
       .Method("CrouchPlayer", &CameraMovement::CrouchPlayer)
       .Method("StandPlayer", &CameraMovement::StandPlayer)

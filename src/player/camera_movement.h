@@ -22,6 +22,10 @@ class CameraMovement : public Component {
   // Request: the next frame flips the posture and clears the flag.
   bool Crouch = false;
   Ref<Joystick> joy;  // while pressed, mouse drags don't turn the view
+  // The player's settings (applied by the settings page): a factor on
+  // lookSensitivity, and up-down turning reversed.
+  float lookScale = 1;
+  bool invertLook = false;
 
   void Start() override;
   void Update() override;

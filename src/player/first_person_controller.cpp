@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "platform/game_object.h"
+#include "platform/input.h"
 #include "platform/time.h"
 #include "platform/transform.h"
+#include "platform/world.h"
 
 namespace reach::game {
 
@@ -54,6 +56,7 @@ void FirstPersonController::FixedUpdate() {
 }
 
 void FirstPersonController::Update() {
+  if (world().input().GetKeyDown(KeyCode::Space)) Jump();
   const CharacterController* controller = characterController.get();
   const bool grounded = controller && controller->isGrounded();
   if (!wasGrounded && grounded) {

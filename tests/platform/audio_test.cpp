@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,35 @@ TEST_F(AudioTest, SpatialSourcesFadeWithDistanceAndPanToTheirSide) {
   Step(1);
   EXPECT_NEAR(mixer->volume, 0.2f, 1e-4) << "follows the source as it moves";
   EXPECT_NEAR(mixer->pan, 0, 1e-4);
+}
+
+// The volumes the backend is told, by voice.
+struct MixBackend : AudioBackend {
+  std::map<AudioVoiceId, float> volume;
+  void Start(AudioVoiceId v, const AudioClip&, float vol, bool) override { volume[v] = vol; }
+  void Stop(AudioVoiceId) override {}
+  void SetVolume(AudioVoiceId v, float vol) override { volume[v] = vol; }
+  void SetLoop(AudioVoiceId, bool) override {}
+};
+
+TEST_F(AudioTest, ThePlayersVolumesScaleLoopsAsMusicAndTheRestAsEffects) {
+  auto owned = std::make_unique<MixBackend>();
+  MixBackend* backend = owned.get();
+  audio().SetBackend(std::move(owned));
+  AudioSource* source = MakeSource(drone_.get());
+  source->SetLoop(true);
+  source->SetVolume(0.8f);
+  source->Play();                          // voice 1: music
+  source->PlayOneShot(jump_.get(), 0.5f);  // voice 2: an effect at 0.4
+  audio().SetMix(0.5f, 0.5f, 1.0f);        // live voices change at once
+  EXPECT_FLOAT_EQ(backend->volume[1], 0.8f * 0.5f * 0.5f);
+  EXPECT_FLOAT_EQ(backend->volume[2], 0.4f * 0.5f);
+  source->SetVolume(1.0f);
+  EXPECT_FLOAT_EQ(backend->volume[1], 0.25f);
+  source->SetLoop(false);  // now an effect
+  EXPECT_FLOAT_EQ(backend->volume[1], 0.5f);
+  audio().SetMix(2.0f, -1.0f, 0.0f);  // clamped to 0..1
+  EXPECT_FLOAT_EQ(backend->volume[1], 0.0f);
 }
 
 // ---- WAV files ----

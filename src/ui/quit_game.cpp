@@ -1,0 +1,17 @@
+#include "ui/quit_game.h"
+
+#include "platform/log.h"
+#include "platform/world.h"
+
+namespace reach::game {
+
+void QuitGame::Quit() {
+  Log::Info("Quit");
+  world().RequestQuit();
+}
+
+void QuitGame::Reflect(TypeBuilder<QuitGame>& t) { t.Method("Quit", &QuitGame::Quit); }
+
+REACH_REGISTER(QuitGame);
+
+}  // namespace reach::game
