@@ -194,7 +194,8 @@ void DrawAdViews(ImDrawList& list, const AdViews& views, bool mrec, int width, i
   }
 }
 
-void DrawFullscreenAd(ImDrawList& list, const ShownAd& ad, int width, int height) {
+void DrawFullscreenAd(ImDrawList& list, const ShownAd& ad, double countdown, int width,
+                      int height) {
   const ImVec2 size(static_cast<float>(width), static_cast<float>(height));
   list.AddRectFilled(ImVec2(0, 0), size, IM_COL32(12, 12, 16, 235));
   const std::string_view name = AdFormatName(ad.format);
@@ -206,10 +207,27 @@ void DrawFullscreenAd(ImDrawList& list, const ShownAd& ad, int width, int height
   const ImVec2 t = font->CalcTextSizeA(big, FLT_MAX, 0, title);
   list.AddText(font, big, ImVec2((size.x - t.x) * 0.5f, size.y * 0.45f - t.y), IM_COL32_WHITE,
                title);
-  const char* hint = "click to close";
+  const bool rewarded =
+      ad.format == AdFormat::Rewarded || ad.format == AdFormat::RewardedInterstitial;
+  const char* hint = rewarded ? "watch to the end: the reward comes when you close it"
+                              : "tap the advert to visit it";
   const ImVec2 h = font->CalcTextSizeA(18, FLT_MAX, 0, hint);
   list.AddText(font, 18, ImVec2((size.x - h.x) * 0.5f, size.y * 0.45f + 12),
                IM_COL32(200, 200, 200, 255), hint);
+
+  const Rect close = AdCloseRect(width, height);
+  const ImVec2 min(close.x, close.y), max(close.x + close.width, close.y + close.height);
+  char label[32];
+  if (countdown > 0)
+    std::snprintf(label, sizeof label, "%d", static_cast<int>(std::ceil(countdown)));
+  else
+    std::snprintf(label, sizeof label, "Close  X");
+  list.AddRectFilled(min, max,
+                     countdown > 0 ? IM_COL32(40, 40, 46, 255) : IM_COL32(70, 70, 80, 255), 6);
+  const ImVec2 l = font->CalcTextSizeA(22, FLT_MAX, 0, label);
+  list.AddText(font, 22,
+               ImVec2(min.x + (close.width - l.x) * 0.5f, min.y + (close.height - l.y) * 0.5f),
+               IM_COL32_WHITE, label);
 }
 
 // The GL texture a RawImage shows, or 0 (not a RawImage, or nothing drawn yet).
@@ -257,9 +275,23 @@ Rect AdViewRect(bool mrec, int position, int width, int height) {
           (static_cast<float>(height) - h) * 0.5f * static_cast<float>(row), w, h};
 }
 
+Rect AdCloseRect(int width, int /*height*/) {
+  return {static_cast<float>(width) - 176, 16, 160, 56};
+}
+
+double AdCloseCountdown(const AdSdk& ads) {
+  const ShownAd* shown = ads.ShownFullscreen();
+  if (!shown) return 0;
+  return std::max(0.0, shown->shown_at + kAdCloseSeconds - ads.world().time().time);
+}
+
 bool ClickAds(AdSdk& ads, Vector2 point, int width, int height) {
   if (ads.ShownFullscreen()) {
-    ads.CloseShownAd();
+    if (AdCloseCountdown(ads) > 0) return true;  // not yet: the click goes nowhere
+    if (AdCloseRect(width, height).Contains(point))
+      ads.CloseShownAd();
+    else
+      ads.ClickShownAd();
     return true;
   }
   for (AdViews* views : {&ads.mrec(), &ads.banner()})
@@ -305,7 +337,7 @@ void DrawOverlay(World& world, int width, int height, SceneRenderer* scene) {
     DrawAdViews(list, ads->banner(), false, width, height);
     DrawAdViews(list, ads->mrec(), true, width, height);
     if (const ShownAd* shown = ads->ShownFullscreen())
-      DrawFullscreenAd(list, *shown, width, height);
+      DrawFullscreenAd(list, *shown, AdCloseCountdown(*ads), width, height);
   }
 }
 

@@ -24,9 +24,18 @@ class SceneRenderer;
 // 300 x 250.
 Rect AdViewRect(bool mrec, int position, int width, int height);
 
-// A click at a top-left-origin point: closes a shown full-screen advert or
-// taps a showing banner / MRec under it. True when an advert took the click
-// (the game must not see it).
+// A shown full-screen advert can be closed this long after it was shown; a
+// countdown stands where its close button will be.
+inline constexpr double kAdCloseSeconds = 5;
+// The close button of a shown full-screen advert, top-left origin.
+Rect AdCloseRect(int width, int height);
+// Seconds (of game time) until the shown advert may be closed; 0 once it may.
+double AdCloseCountdown(const AdSdk& ads);
+
+// A click at a top-left-origin point: on a shown full-screen advert, its close
+// button closes it once the countdown is over and a click elsewhere taps the
+// advert; else taps a showing banner / MRec under it. True when an advert
+// took the click (the game must not see it).
 bool ClickAds(AdSdk& ads, Vector2 point, int width, int height);
 
 // `scene` supplies the textures RawImages and sprites show; without it they
