@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "app/command_words.h"
 #include "app/content_source.h"
 #include "app/headless_run.h"
 #include "app/play_command.h"
@@ -218,6 +219,10 @@ int RunCommand(int argc, const char* const argv[], std::ostream& out, std::ostre
       ->check(CLI::PositiveNumber);
   AddPlayTools(*play_cmd, play);
 
+  if (auto wrong = CheckCommandWords(app, argc, argv)) {
+    err << kReportPrefix << "error: " << *wrong << '\n';
+    return kExitUsage;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

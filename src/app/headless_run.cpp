@@ -16,6 +16,7 @@
 #include "platform/settings_store.h"
 #include "platform/world.h"
 
+#include "app/command_words.h"
 #include "app/log_streams.h"
 
 namespace reach::app {
@@ -132,9 +133,11 @@ int64_t FramesFor(double seconds, float dt) {
 bool CheckInBuildList(const SceneSource& source, const std::string& scene, std::ostream& err) {
   const auto& list = source.build_list;
   if (std::find(list.begin(), list.end(), scene) != list.end()) return true;
+  const auto nearest = NearestWord(scene, list);
   ReportError(
-      err, fmt::format("scene \"{}\" is not in the build list ({})", Printable(scene),
-                       list.empty() ? "which is empty" : fmt::format("{}", fmt::join(list, ", "))));
+      err, fmt::format("scene \"{}\" is not in the build list ({}){}", Printable(scene),
+                       list.empty() ? "which is empty" : fmt::format("{}", fmt::join(list, ", ")),
+                       nearest ? fmt::format("; did you mean \"{}\"?", *nearest) : ""));
   return false;
 }
 
@@ -158,6 +161,8 @@ void ReportContentErrors(const std::vector<std::string>& content_errors, const W
 
 int RunHeadless(const RunOptions& options, const SceneSource& source, std::ostream& out,
                 std::ostream& err) {
+  // A scene name is a usage error, found before any stored setting is touched.
+  if (!CheckInBuildList(source, options.scene, err)) return kExitUsage;
   LogToStreams log(out, err);
   auto world = std::make_unique<World>();
   world->SetSettings(options.memory_settings && !options.data_dir
@@ -166,7 +171,6 @@ int RunHeadless(const RunOptions& options, const SceneSource& source, std::ostre
   for (const SettingValue& seed : options.seeds) world->settings().SetInt(seed.key, seed.value);
   if (options.prepare) options.prepare(*world);
 
-  if (!CheckInBuildList(source, options.scene, err)) return kExitFailed;
   std::vector<std::string> content_errors;
   AttachSource(*world, source, content_errors);
   auto report_content_errors = [&] { ReportContentErrors(content_errors, *world, err); };

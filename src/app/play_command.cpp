@@ -66,7 +66,7 @@ int PlayHeadless(const PlayOptions& options, const std::string& scene, const Sce
 // The game in the window, frames paced by the real clock.
 int PlayInWindow(GameWindow& window, const PlayOptions& options, const std::string& scene,
                  const SceneSource& source, std::ostream& out, std::ostream& err) {
-  if (!CheckInBuildList(source, scene, err)) return kExitFailed;
+  if (!CheckInBuildList(source, scene, err)) return kExitUsage;
   LogToStreams log(out, err);
   const Recording* replay = options.replay.get();
   std::unique_ptr<PlayRecorder> recorder;

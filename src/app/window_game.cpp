@@ -142,6 +142,15 @@ std::unique_ptr<GameWindow> GameWindow::Open(int width, int height, std::string&
     error = SDL_GetError();
     return nullptr;
   }
+  // Without a display SDL may fall back to a driver that shows nothing; that
+  // is only wanted when asked for (SDL_VIDEODRIVER=offscreen, for tests).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!std::getenv("SDL_VIDEODRIVER") && driver &&
+      (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = "no display; SDL_VIDEODRIVER=offscreen draws without one";
+    return nullptr;
+  }
   auto impl = std::make_unique<Impl>();
   // REACH_GL=es3 asks for the phone's API, OpenGL ES 3.0, so the desktop can
   // check that the renderer stays within it.

@@ -278,12 +278,6 @@ TEST_F(HeadlessRunTest, BadContentAndFailedRunsExitOne) {
     bool summary;     // a run that got going still reports how far it came
   };
   const Case cases[] = {
-      {"not in the build list",
-       "Attic",
-       "",
-       {},
-       "reach: error: scene \"Attic\" is not in the build list (Boot, Menu, Broken, Strays)\n",
-       false},
       {"bad scene at start",
        "Broken",
        "",
