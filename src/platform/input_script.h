@@ -34,7 +34,7 @@ enum class InputEventKind {
   JoystickHold,  // held until the next joystick event; position (0, 0) and id 0 release it
   Screen,        // position is the screen size in pixels
   AdvertClose,
-  FocusLost,     // the window lost the focus
+  FocusLost,  // the window lost the focus
 };
 
 // One line of a script. Positions are screen pixels, origin bottom-left.
