@@ -16,6 +16,7 @@
 #include "app/headless_run.h"
 #include "app/log_streams.h"
 #include "app/map_view.h"
+#include "app/play_tools.h"
 #include "app/recording.h"
 #include "app/window_game.h"
 
@@ -107,6 +108,11 @@ int PlayInWindow(GameWindow& window, const PlayOptions& options, const std::stri
     report_content_errors();
     log.SetEnabled(false);
     return kExitFailed;
+  }
+
+  if (!StartTools(window.tools(), *world, options, err)) {
+    log.SetEnabled(false);
+    return kExitUsage;
   }
 
   std::optional<MapView> map;

@@ -44,6 +44,12 @@ struct PlayOptions {
   std::shared_ptr<const Recording> replay;
   std::vector<std::string> dumps;
   bool print_settings = false;
+  // Opened from the start: the inspector on this object (F1), the frame
+  // overlay (F3), the physics and navigation lines (F4).
+  std::optional<std::string> inspect;
+  bool overlay = false, debug_draw = false;
+  // "/Path Type.field=value": set once the scene has loaded.
+  std::vector<std::string> edits;
 };
 
 int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err);

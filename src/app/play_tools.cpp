@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "app/content_source.h"
+#include "app/field_edit.h"
 #include "app/recording.h"
+#include "app/window_tools.h"
 
 namespace reach::app {
 
@@ -19,8 +21,31 @@ void AddPlayTools(CLI::App& play, PlayOptions& options) {
       ->excludes("--dt")
       ->excludes("--set");
   play.add_option("--dump", options.dumps, "Print the fields of /Path/To/Object at the end");
+  play.add_option("--inspect", options.inspect, "Open the inspector (F1) on /Path/To/Object");
+  play.add_flag("--overlay", options.overlay, "Open the frame overlay (F3)");
+  play.add_flag("--debug-draw", options.debug_draw, "Draw colliders and agents' paths (F4)");
+  play.add_option("--edit", options.edits,
+                  "\"/Path Type.field=VALUE\": set a field once the scene has loaded")
+      ->excludes(record);
   play.add_flag("--print-settings", options.print_settings,
                 "Print every stored setting at the end");
+}
+
+bool StartTools(WindowTools& tools, World& world, const PlayOptions& options, std::ostream& err) {
+  for (const std::string& edit : options.edits) {
+    std::string error;
+    if (!EditField(world, edit, error)) {
+      err << kReportPrefix << "error: --edit \"" << edit << "\": " << error << '\n';
+      return false;
+    }
+  }
+  if (options.inspect) {
+    tools.SetInspectorOpen(true);
+    tools.Select(world, options.inspect->c_str());
+  }
+  if (options.overlay) tools.SetOverlayOpen(true);
+  if (options.debug_draw) tools.SetDebugDrawOpen(true);
+  return true;
 }
 
 bool SetUpPlayReplay(PlayOptions& options, std::ostream& err) {

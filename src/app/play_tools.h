@@ -12,10 +12,20 @@ namespace CLI {
 class App;
 }
 
+namespace reach {
+class World;
+}
+
 namespace reach::app {
+
+class WindowTools;
 
 // --record, --replay, --dump and --print-settings of `reach play`.
 void AddPlayTools(CLI::App& play, PlayOptions& options);
+
+// Applies --edit and opens the tools --inspect, --overlay and --debug-draw
+// ask for, once the scene has loaded; false (said on `err`) for a bad edit.
+bool StartTools(WindowTools& tools, World& world, const PlayOptions& options, std::ostream& err);
 
 // Reads options.replay_file into options.replay; false (said on `err`) when
 // it can't be read or has bad lines.

@@ -23,6 +23,7 @@
 #include "app/window_gl.h"
 #include "app/window_overlay.h"
 #include "app/window_scene_renderer.h"
+#include "app/window_tools.h"
 #include "ui/shell_settings.h"
 
 namespace reach::app {
@@ -96,6 +97,7 @@ struct GameWindow::Impl {
   SDL_GLContext context = nullptr;
   bool imgui_sdl = false, imgui_gl = false;
   std::unique_ptr<SceneRenderer> scene;
+  WindowTools tools;  // F1, F3, F4
   Uint64 last_counter = 0;
   int width = 0, height = 0;       // drawable pixels
   float scale_x = 1, scale_y = 1;  // drawable pixels per window unit
@@ -236,6 +238,8 @@ bool GameWindow::PumpEvents(World& world) {
         if (e.key.repeat) break;
         const KeyCode key = ToKeyCode(e.key.keysym.sym);
         if (key == KeyCode::None) break;
+        if (e.type == SDL_KEYDOWN) m.tools.OnKeyDown(key);
+        if (m.tools.WantsKeyboard()) break;
         if (e.type == SDL_KEYDOWN)
           input.QueueKeyDown(key);
         else
@@ -243,6 +247,7 @@ bool GameWindow::PumpEvents(World& world) {
         break;
       }
       case SDL_MOUSEMOTION:
+        if (m.tools.WantsPointer()) break;
         // Touches arrive as finger events too; SDL's mouse copies of them are dropped.
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         input.QueuePointerMove(
@@ -253,6 +258,7 @@ bool GameWindow::PumpEvents(World& world) {
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
+        if (m.tools.WantsPointer()) break;
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
         const auto button = ToButton(e.button.button);
         if (!button) break;
@@ -327,16 +333,20 @@ float GameWindow::NextDelta() {
   return static_cast<float>(std::min(seconds, 0.1));
 }
 
+WindowTools& GameWindow::tools() { return impl_->tools; }
+
 void GameWindow::SetDrawing(bool on) { impl_->drawing = on; }
 
 void GameWindow::Render(World& world) {
   Impl& m = *impl_;
   if (!m.drawing) return;
+  m.tools.BeforeView(world);
   m.scene->Draw(world, m.width, m.height);
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   DrawOverlay(world, m.width, m.height, m.scene.get());
+  m.tools.Draw(world, m.width, m.height);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

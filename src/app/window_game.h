@@ -13,6 +13,8 @@ class World;
 
 namespace reach::app {
 
+class WindowTools;
+
 class GameWindow {
  public:
   // Null, with the reason in `error`, when no window or GL context can be
@@ -38,6 +40,8 @@ class GameWindow {
   void Render(World& world);
   // Off: the render step draws nothing (a run stepping ahead to a screenshot).
   void SetDrawing(bool on);
+  // The level builders' tools (F1 inspector, F3 overlay, F4 physics drawing).
+  WindowTools& tools();
   // Writes what the last Render drew as PNG; call before Present.
   bool SaveScreenshot(const std::filesystem::path& file, std::string& error) const;
   void Present();
