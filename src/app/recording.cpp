@@ -196,6 +196,9 @@ void PlayRecorder::Capture(World& world, double time) {
       case Kind::TouchEnd:
         fmt::format_to(std::back_inserter(buffer_), "touch up {} {} finger {}\n", p.x, p.y, e.id);
         break;
+      case Kind::FocusLost:
+        buffer_ += "focus lost\n";
+        break;
       default:
         // A kind this recorder predates: say so rather than drop it unseen.
         buffer_ += "# (an input event this recording can't write)\n";
