@@ -108,7 +108,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
   PhysicsAccess::Slot(c) = -1;
   if (r.listed) std::erase(movers, slot);
   r = PhysicsRecord{};
-  sync[slot] = SyncEntry{};
+  SetSync(slot, nullptr, false);
   free_slots.push_back(slot);
   // Another collider of the object may now carry its body.
   if (had_body) MarkObjectDirty(*object);
@@ -207,13 +207,13 @@ void PhysicsWorld::Impl::Build(int32_t slot) {
   } else {
     r.kind = r.promoted ? BodyKind::Kinematic : BodyKind::Static;
   }
-  sync[slot] = {&c.transform(), physics_detail::WorldPose(c.transform()), false};
+  SetSync(slot, &c.transform(), false);
   if ((r.driver || r.controller) && !r.listed) {
     movers.push_back(slot);
     r.listed = true;
   }
   if (!MakeShape(r)) return;
-  sync[slot].fast = r.kind == BodyKind::Static;
+  SetSync(slot, &c.transform(), r.kind == BodyKind::Static);
 
   float mass = 0;
   btVector3 inertia(0, 0, 0);

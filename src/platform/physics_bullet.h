@@ -132,19 +132,20 @@ struct PhysicsWorld::Impl {
   PairFilter filter;
 
   std::vector<PhysicsRecord> records;
-  // Per slot, what each step's sync reads: kept apart from the records and
-  // contiguous, so checking thousands of static colliders stays cheap.
+  // Per slot, what each step's sync reads. Static colliders are checked only
+  // when their transform reports a change (Transform::WatchPose); the others
+  // (`followers`, by slot) every step.
   struct SyncEntry {
-    const Transform* transform = nullptr;  // null: nothing to check yet
-    physics_detail::Pose pose;             // world pose at the last check
-    bool fast = false;                     // a static body: its pose is enough
+    Transform* transform = nullptr;  // null: nothing to check yet
+    bool fast = false;               // a static body, watched for pose changes
   };
   std::vector<SyncEntry> sync;
+  std::vector<int32_t> followers, moved_statics;
+  bool followers_stale = false;
+  void SetSync(int32_t slot, Transform* transform, bool fast);
   // Slots of dynamic bodies and controllers (may hold stale entries).
   std::vector<int32_t> movers;
   size_t audit_cursor = 0;
-  const Transform* memo_parent = nullptr;  // during a sync only
-  physics_detail::Pose memo_pose;
   std::vector<int32_t> free_slots;
   std::vector<int32_t> dirty, dirty_scratch, rebuilt_drivers;
   uint32_t next_id = 1;
@@ -224,7 +225,7 @@ struct PhysicsWorld::Impl {
   void CheckRecord(int32_t slot);
   // `full` checks every collider's settings too; otherwise static ones are
   // checked for moves, and a few of them for settings written directly.
-  void SyncAll(bool full);
+  void SyncAll(World& world, bool full);
   void PruneMovers();
   void WriteBack();
   void AddDebugLine(const DebugLine& line);

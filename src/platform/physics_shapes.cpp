@@ -9,18 +9,6 @@
 
 namespace reach::physics_detail {
 
-Pose Compose(const Pose& parent, const Transform& t) {
-  return {parent.position + parent.rotation * (parent.scale * t.localPosition()),
-          parent.rotation * t.localRotation(), parent.scale * t.localScale()};
-}
-
-// Products of unit rotations stay unit to rounding; no normalising here, it
-// would cost more than the rest of the walk.
-Pose WorldPose(const Transform& t) {
-  if (!t.parent()) return {t.localPosition(), t.localRotation(), t.localScale()};
-  return Compose(WorldPose(*t.parent()), t);
-}
-
 bool SameDimensions(const ColliderShape& a, const ColliderShape& b) {
   return a.kind == b.kind && a.offset == b.offset && a.half_extents == b.half_extents &&
          a.radius == b.radius && a.half_height == b.half_height && a.axis == b.axis &&

@@ -6,26 +6,14 @@
 
 #include "platform/math.h"
 #include "platform/physics.h"
-
-namespace reach {
-class Transform;
-}
+#include "platform/transform.h"
 
 namespace reach::physics_detail {
 
-struct Pose {
-  Vector3 position{0, 0, 0};
-  Quaternion rotation{1, 0, 0, 0};
-  Vector3 scale{1, 1, 1};  // lossy, as Transform::lossyScale
-
-  friend bool operator==(const Pose&, const Pose&) = default;
-};
-
 // World pose, composed from the root down: position(), rotation() and
-// lossyScale() to rounding, at a fraction of their cost.
-Pose WorldPose(const Transform& t);
-// The same, given the world pose of t's parent (bit for bit).
-Pose Compose(const Pose& parent, const Transform& t);
+// lossyScale() to rounding; the transform keeps it cached.
+using Pose = Transform::Pose;
+inline const Pose& WorldPose(const Transform& t) { return t.worldPose(); }
 
 // The shape's placement and dimensions agree (everything but the pose).
 bool SameDimensions(const ColliderShape& a, const ColliderShape& b);

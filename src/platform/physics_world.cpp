@@ -140,42 +140,57 @@ void PhysicsWorld::Impl::CheckRecord(int32_t slot) {
   }
   if (!SamePose(s, r.shape)) MoveRecord(slot, s);
   if (records[slot].rigidbody) ApplyBodySettings(records[slot]);
-  SyncEntry& e = sync[slot];
-  if (e.fast) e.pose = physics_detail::WorldPose(*e.transform);
 }
 
-void PhysicsWorld::Impl::SyncAll(bool full) {
+void PhysicsWorld::Impl::SetSync(int32_t slot, Transform* transform, bool fast) {
+  SyncEntry& e = sync[slot];
+  if (e.transform == transform && e.fast == fast) return;
+  if (e.fast && e.transform) e.transform->UnwatchPose();
+  if (fast && transform) transform->WatchPose();
+  const bool followed = e.transform && !e.fast;
+  e = {transform, fast};
+  if (followed != (transform && !fast)) followers_stale = true;
+}
+
+void PhysicsWorld::Impl::SyncAll(World& w, bool full) {
   BuildPending();
   const int32_t count = static_cast<int32_t>(records.size());
-  constexpr int32_t kAhead = 8;
-  for (int32_t slot = 0; slot < count; ++slot) {
-    // The transforms lie scattered in memory: ask for them early.
-    if (slot + kAhead < count)
-      if (const Transform* t = sync[slot + kAhead].transform) {
-        __builtin_prefetch(t);
-        __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
-        __builtin_prefetch(reinterpret_cast<const char*>(t) + 128);
+  // Static colliders whose transforms changed since the last step.
+  moved_statics.clear();
+  w.DrainPoseChanges([this](Transform& t) {
+    for (const auto& component : t.gameObject().components())
+      if (auto* c = dynamic_cast<Collider*>(component.get())) {
+        const int32_t slot = PhysicsAccess::Slot(*c);
+        if (slot >= 0 && sync[slot].fast && sync[slot].transform == &t)
+          moved_statics.push_back(slot);
       }
-    const SyncEntry& e = sync[slot];
-    if (!e.transform) continue;
-    if (e.fast && !full) {
-      // Siblings usually sit next to each other: their parent's pose is
-      // worked out once.
-      const Transform* parent = e.transform->parent();
-      if (parent && parent != memo_parent) {
-        memo_parent = parent;
-        memo_pose = physics_detail::WorldPose(*parent);
-      }
-      const physics_detail::Pose pose =
-          parent ? physics_detail::Compose(memo_pose, *e.transform)
-                 : physics_detail::Pose{e.transform->localPosition(), e.transform->localRotation(),
-                                        e.transform->localScale()};
-      if (pose == e.pose) continue;
+  });
+  if (full) {
+    for (int32_t slot = 0; slot < count; ++slot)
+      if (sync[slot].transform) CheckRecord(slot);
+  } else {
+    if (followers_stale) {
+      followers.clear();
+      for (int32_t slot = 0; slot < count; ++slot)
+        if (sync[slot].transform && !sync[slot].fast) followers.push_back(slot);
+      followers_stale = false;
     }
-    CheckRecord(slot);
-  }
-  memo_parent = nullptr;
-  if (!full && count > 0) {
+    // In slot order, as a scan of every collider would take them: a moved
+    // static is rebuilt as a kinematic body, and the order bodies join in
+    // is part of the simulation's result.
+    std::sort(moved_statics.begin(), moved_statics.end());
+    moved_statics.erase(std::unique(moved_statics.begin(), moved_statics.end()),
+                        moved_statics.end());
+    size_t m = 0, f = 0;
+    while (m < moved_statics.size() || f < followers.size()) {
+      const bool take_moved =
+          f == followers.size() || (m < moved_statics.size() && moved_statics[m] < followers[f]);
+      const int32_t slot = take_moved ? moved_statics[m++] : followers[f++];
+      // A check may turn a static into a kinematic body (or back): skip what
+      // no longer fits the list it came from.
+      if (!sync[slot].transform || sync[slot].fast != take_moved) continue;
+      CheckRecord(slot);
+    }
     for (int i = 0; i < std::min(kAuditPerStep, count); ++i) {
       const int32_t slot = static_cast<int32_t>(audit_cursor++ % static_cast<size_t>(count));
       if (sync[slot].fast) CheckRecord(slot);
@@ -250,7 +265,7 @@ void PhysicsWorld::OnComponentDestroyed(Component& c) { OnComponentDisabled(c); 
 void PhysicsWorld::BeginFrame() { impl_->debug_lines.clear(); }
 
 void PhysicsWorld::FixedStep(float dt) {
-  impl_->SyncAll(false);
+  impl_->SyncAll(world(), false);
   // One step of exactly dt: no substeps, no interpolation.
   impl_->world.stepSimulation(dt, 0);
   impl_->WriteBack();
@@ -263,7 +278,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
   return impl_->Raycast(origin, direction, max_distance, hit, mask);
 }
 
-void PhysicsWorld::SyncTransforms() { impl_->SyncAll(true); }
+void PhysicsWorld::SyncTransforms() { impl_->SyncAll(world(), true); }
 
 void PhysicsWorld::OnColliderChanged(Collider& c) {
   const int32_t slot = PhysicsAccess::Slot(c);

@@ -7,9 +7,43 @@
 
 namespace reach {
 
-Vector3 Transform::position() const {
-  if (!parent_) return local_position_;
-  return parent_->TransformPoint(local_position_);
+void Transform::Recompute() const {
+  const Matrix4 local = glm::translate(Matrix4(1), local_position_) *
+                        glm::mat4_cast(local_rotation_) * glm::scale(Matrix4(1), local_scale_);
+  if (parent_) {
+    parent_->Refresh();
+    const Matrix4& pm = parent_->world_matrix_;
+    const Pose& pp = parent_->world_pose_;
+    world_matrix_ = pm * local;
+    world_position_ = Vector3(pm * Vector4(local_position_, 1));
+    world_pose_ = {pp.position + pp.rotation * (pp.scale * local_position_),
+                   pp.rotation * local_rotation_, pp.scale * local_scale_};
+  } else {
+    world_matrix_ = local;
+    world_position_ = local_position_;
+    world_pose_ = {local_position_, local_rotation_, local_scale_};
+  }
+  stale_ = false;
+}
+
+void Transform::MarkChanged() {
+  if (stale_) return;  // its subtree is stale already (and queued where watched)
+  stale_ = true;
+  if (pose_watchers_ > 0 && !pose_queued_) {
+    pose_queued_ = true;
+    gameObject().world().QueuePoseChange(*this);
+  }
+  for (Transform* c : children_) c->MarkChanged();
+}
+
+void Transform::WatchPose() {
+  ++pose_watchers_;
+  // A stale transform would not queue itself on its next change.
+  Refresh();
+}
+
+void Transform::UnwatchPose() {
+  if (pose_watchers_ > 0) --pose_watchers_;
 }
 
 Quaternion Transform::rotation() const {
@@ -22,12 +56,6 @@ Vector3 Transform::lossyScale() const {
   Vector3 s = local_scale_;
   for (const Transform* p = parent_; p; p = p->parent_) s *= p->local_scale_;
   return s;
-}
-
-Matrix4 Transform::localToWorldMatrix() const {
-  Matrix4 m = glm::translate(Matrix4(1), local_position_) * glm::mat4_cast(local_rotation_) *
-              glm::scale(Matrix4(1), local_scale_);
-  return parent_ ? parent_->localToWorldMatrix() * m : m;
 }
 
 Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
@@ -44,11 +72,13 @@ Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation(
 
 void Transform::SetPosition(const Vector3& p) {
   local_position_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  MarkChanged();
 }
 
 void Transform::SetRotation(const Quaternion& q) {
   const Quaternion n = glm::normalize(q);
   local_rotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * n) : n;
+  MarkChanged();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -70,6 +100,7 @@ void Transform::Rotate(const Vector3& euler, Space space) {
   const Quaternion q = EulerToQuaternion(euler);
   if (space == Space::Self) {
     local_rotation_ = glm::normalize(local_rotation_ * q);
+    MarkChanged();
   } else {
     const Quaternion world = rotation();
     SetRotation(q * world);
@@ -80,6 +111,7 @@ void Transform::Rotate(const Vector3& axis, float degrees, Space space) {
   const Quaternion q = AngleAxis(degrees, axis);
   if (space == Space::Self) {
     local_rotation_ = glm::normalize(local_rotation_ * q);
+    MarkChanged();
   } else {
     SetRotation(q * rotation());
   }
@@ -104,6 +136,7 @@ void Transform::DetachFromParent() {
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
+  MarkChanged();
 }
 
 void Transform::SetParent(Transform* new_parent, bool world_position_stays) {
@@ -118,6 +151,7 @@ void Transform::SetParent(Transform* new_parent, bool world_position_stays) {
   DetachFromParent();
   parent_ = new_parent;
   if (new_parent) new_parent->children_.push_back(this);
+  MarkChanged();
   if (was_root != (parent_ == nullptr))
     gameObject().world().SetRoot(gameObject(), parent_ == nullptr);
   if (world_position_stays) {
@@ -126,6 +160,7 @@ void Transform::SetParent(Transform* new_parent, bool world_position_stays) {
     const Vector3 parent_scale = parent_ ? parent_->lossyScale() : Vec3::kOne;
     for (int i = 0; i < 3; ++i)
       local_scale_[i] = parent_scale[i] != 0 ? world_scale[i] / parent_scale[i] : world_scale[i];
+    MarkChanged();
   }
   gameObject().HierarchyChanged(was_active);
 }

@@ -1,8 +1,12 @@
 #pragma once
 // Position, rotation and scale of an object, and its place in the hierarchy.
-// Local values are stored; world values are composed through the parents on
-// demand (a chain walk, no caches to go stale).
+// Local values are stored; the world matrix, position and pose are cached and
+// worked out again on the first read after this transform or an ancestor
+// changed (a change marks the whole subtree), so a read is a load.
+// Rotation and scale are composed up the chain on each call: their order of
+// products is part of the results the game has always had.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -17,14 +21,29 @@ class Transform final : public Component {
   const Vector3& localPosition() const { return local_position_; }
   const Quaternion& localRotation() const { return local_rotation_; }
   const Vector3& localScale() const { return local_scale_; }
-  void SetLocalPosition(const Vector3& p) { local_position_ = p; }
-  void SetLocalRotation(const Quaternion& q) { local_rotation_ = glm::normalize(q); }
-  void SetLocalScale(const Vector3& s) { local_scale_ = s; }
+  void SetLocalPosition(const Vector3& p) {
+    local_position_ = p;
+    MarkChanged();
+  }
+  void SetLocalRotation(const Quaternion& q) {
+    local_rotation_ = glm::normalize(q);
+    MarkChanged();
+  }
+  void SetLocalScale(const Vector3& s) {
+    local_scale_ = s;
+    MarkChanged();
+  }
   Vector3 localEulerAngles() const { return QuaternionToEuler(local_rotation_); }
-  void SetLocalEulerAngles(const Vector3& e) { local_rotation_ = EulerToQuaternion(e); }
+  void SetLocalEulerAngles(const Vector3& e) {
+    local_rotation_ = EulerToQuaternion(e);
+    MarkChanged();
+  }
 
   // --- world ---
-  Vector3 position() const;
+  Vector3 position() const {
+    Refresh();
+    return world_position_;
+  }
   Quaternion rotation() const;
   // World scale, ignoring shear from rotated non-uniform parents.
   Vector3 lossyScale() const;
@@ -38,7 +57,23 @@ class Transform final : public Component {
   Vector3 right() const { return Right(rotation()); }
   Vector3 up() const { return Up(rotation()); }
 
-  Matrix4 localToWorldMatrix() const;
+  const Matrix4& localToWorldMatrix() const {
+    Refresh();
+    return world_matrix_;
+  }
+  // The world pose composed from the root down (position + rotation *
+  // (scale * local) at each level): the placement physics and navigation
+  // use. The rotation is the plain product, not normalised again.
+  struct Pose {
+    Vector3 position{0, 0, 0};
+    Quaternion rotation{1, 0, 0, 0};
+    Vector3 scale{1, 1, 1};
+    friend bool operator==(const Pose&, const Pose&) = default;
+  };
+  const Pose& worldPose() const {
+    Refresh();
+    return world_pose_;
+  }
   Matrix4 worldToLocalMatrix() const;
   Vector3 TransformPoint(const Vector3& local_point) const;
   Vector3 InverseTransformPoint(const Vector3& world_point) const;
@@ -72,16 +107,35 @@ class Transform final : public Component {
   void SetSiblingIndex(int index);
   const std::vector<Transform*>& children() const { return children_; }
 
+  // Asks the world to queue this transform whenever its world pose may have
+  // changed (World::DrainPoseChanges); counted, so several watchers may ask.
+  void WatchPose();
+  void UnwatchPose();
+
  private:
   friend class GameObject;
   friend class World;
   void DetachFromParent();
+  // The world values of this subtree are stale from here on.
+  void MarkChanged();
+  void Refresh() const {
+    if (stale_) Recompute();
+  }
+  void Recompute() const;
 
   Vector3 local_position_{0, 0, 0};
   Quaternion local_rotation_{1, 0, 0, 0};
   Vector3 local_scale_{1, 1, 1};
   Transform* parent_ = nullptr;       // engine-internal; kept valid on destroy
   std::vector<Transform*> children_;  // in sibling order
+
+  // Caches; a stale transform has only stale descendants.
+  mutable Matrix4 world_matrix_{1};
+  mutable Pose world_pose_;
+  mutable Vector3 world_position_{0, 0, 0};
+  mutable bool stale_ = true;
+  bool pose_queued_ = false;  // in the world's queue of pose changes
+  uint16_t pose_watchers_ = 0;
 };
 
 }  // namespace reach

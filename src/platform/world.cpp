@@ -506,6 +506,7 @@ void World::DeleteObjects(std::vector<GameObject*>& objects) {
   // Deepest first, so no transform outlives its children's links.
   for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
     GameObject* g = *it;
+    if (g->transform_->pose_queued_) std::erase(pose_changes_, g->transform_);
     g->transform_->children_.clear();
     g->transform_->parent_ = nullptr;
     const size_t index = g->storage_index_;

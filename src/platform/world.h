@@ -156,6 +156,22 @@ class World {
   void SetRootIndex(GameObject& go, int index);  // clamped to the roots
   bool constructing() const { return construct_depth_ > 0; }
 
+  // Transforms watched with Transform::WatchPose whose world pose may have
+  // changed since the last drain, each once; `fn(Transform&)` may read them.
+  void QueuePoseChange(Transform& t) { pose_changes_.push_back(&t); }
+  template <class F>
+  void DrainPoseChanges(F&& fn) {
+    // fn may change poses (and so queue more): those wait for the next drain.
+    pose_draining_.swap(pose_changes_);
+    for (Transform* t : pose_draining_) {
+      t->pose_queued_ = false;
+      fn(*t);
+      // Read clean: stale only after its next change, which queues it again.
+      (void)t->worldPose();
+    }
+    pose_draining_.clear();
+  }
+
  private:
   enum ListId { kFixedList, kUpdateList, kLateList, kListCount };
   struct DispatchList {
@@ -204,6 +220,7 @@ class World {
   std::vector<Component*> pending_activation_;  // built while constructing
   std::vector<ObjectHandle> destroy_queue_;
   std::vector<DelayedDestroy> delayed_destroys_;
+  std::vector<Transform*> pose_changes_, pose_draining_;
   int construct_depth_ = 0;
   uint64_t next_sequence_ = 1;
 

@@ -1,5 +1,9 @@
 // Objects, handles, hierarchy queries and finds.
 
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "support/world_fixture.h"
@@ -81,6 +85,92 @@ TEST_F(ObjectModelTest, SetParentKeepsWorldPlacement) {
   player->transform().SetParent(nullptr);
   EXPECT_NEAR(player->transform().position().y, -8, 1e-4);
   EXPECT_EQ(world().roots().back(), player);
+}
+
+// The world values are cached: each kind of change, to any link of a chain,
+// must reach every cached reader below it.
+TEST_F(ObjectModelTest, CachedWorldValuesFollowEveryChangeUpTheChain) {
+  GameObject* top = Make("top");
+  GameObject* mid = Make("mid", &top->transform());
+  GameObject* leaf = Make("leaf", &mid->transform());
+  GameObject* other = Make("other");
+  other->transform().SetPosition({0, 5, 0});
+  Transform& t = top->transform();
+  Transform& m = mid->transform();
+  Transform& l = leaf->transform();
+  l.SetLocalPosition({1, 0, 0});
+  // The chain composed by hand from the local values.
+  auto expected = [](const Transform& x) {
+    Matrix4 world(1);
+    std::vector<const Transform*> chain;
+    for (const Transform* p = &x; p; p = p->parent()) chain.push_back(p);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+      world = world * glm::translate(Matrix4(1), (*it)->localPosition()) *
+              glm::mat4_cast((*it)->localRotation()) * glm::scale(Matrix4(1), (*it)->localScale());
+    return world;
+  };
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"top moved",
+       [&] {
+         t.SetPosition({3, 0, 0});
+       }},
+      {"top turned",
+       [&] {
+         t.SetEulerAngles({0, 90, 0});
+       }},
+      {"top scaled",
+       [&] {
+         t.SetLocalScale({2, 2, 2});
+       }},
+      {"mid local position",
+       [&] {
+         m.SetLocalPosition({0, 1, 0});
+       }},
+      {"mid rotated about itself",
+       [&] {
+         m.Rotate({0, 0, 30});
+       }},
+      {"mid rotated in the world",
+       [&] {
+         m.Rotate({45, 0, 0}, Transform::Space::World);
+       }},
+      {"mid moved under another parent", [&] { m.SetParent(&other->transform(), false); }},
+      {"other moved, carrying mid",
+       [&] {
+         other->transform().Translate({0, -2, 1});
+       }},
+      {"mid back to the root", [&] { m.SetParent(nullptr, false); }},
+      {"leaf turned around a point",
+       [&] {
+         l.RotateAround({0, 0, 0}, {0, 1, 0}, 90);
+       }},
+      {"leaf moved under top, mid destroyed",
+       [&] {
+         l.SetParent(&t);
+         world().Destroy(mid);
+         Step();
+       }},
+  };
+  for (const Change& c : changes) {
+    // Read first, so a stale cache would show.
+    (void)l.position();
+    (void)m.localToWorldMatrix();
+    c.apply();
+    for (const Transform* x : {&t, &l}) {
+      const Matrix4 want = expected(*x);
+      const Matrix4& got = x->localToWorldMatrix();
+      for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row)
+          EXPECT_NEAR(got[col][row], want[col][row], 1e-4)
+              << c.name << " " << x->gameObject().name();
+      EXPECT_NEAR(glm::distance(x->position(), Vector3(want[3])), 0, 1e-4) << c.name;
+      EXPECT_NEAR(glm::distance(x->worldPose().position, Vector3(want[3])), 0, 1e-4) << c.name;
+    }
+  }
 }
 
 TEST_F(ObjectModelTest, LayersByNameAndNumber) {

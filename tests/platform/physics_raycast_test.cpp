@@ -191,5 +191,60 @@ TEST_F(RaycastTest, RecordsOneDebugLinePerRayForTheFrame) {
   EXPECT_TRUE(Physics::DebugLines().empty());
 }
 
+// Static colliders are checked only when their transform reports a change:
+// a move of an ancestor, a second move after the first was taken up, and a
+// move between two reads must all reach the collider.
+TEST_F(RaycastTest, StaticCollidersFollowMovesOfTheirAncestors) {
+  GameObject* top = MakeAt("top", {0, 0, 0});
+  GameObject* mid = Make("mid", &top->transform());
+  GameObject* box = Make("box", &mid->transform());
+  AddBox(box);
+  Box("still", {-20, 0, 0});  // a static that never moves, checked never
+  auto hit_at = [&](float x) {
+    RaycastHit hit;
+    return Physics::Raycast({x, 5, 0}, {0, -1, 0}, 10, hit) &&
+           hit.collider->gameObject().name() == "box";
+  };
+  StepFixed();
+  ASSERT_TRUE(hit_at(0));
+  const struct {
+    const char* name;
+    std::function<void()> move;
+    float x;
+  } moves[] = {
+      {"the grandparent moved",
+       [&] {
+         top->transform().SetPosition({5, 0, 0});
+       },
+       5},
+      {"moved again a step later",
+       [&] {
+         top->transform().SetPosition({10, 0, 0});
+       },
+       10},
+      {"the parent moved, read, moved again",
+       [&] {
+         mid->transform().SetLocalPosition({2, 0, 0});
+         (void)box->transform().position();
+         mid->transform().SetLocalPosition({4, 0, 0});
+       },
+       14},
+      {"re-parented under a moved root",
+       [&] {
+         GameObject* other = MakeAt("other", {30, 0, 0});
+         mid->transform().SetParent(&other->transform(), false);
+       },
+       34},
+  };
+  float last = 0;
+  for (const auto& m : moves) {
+    m.move();
+    StepFixed();
+    EXPECT_TRUE(hit_at(m.x)) << m.name;
+    EXPECT_FALSE(hit_at(last)) << m.name;
+    last = m.x;
+  }
+}
+
 }  // namespace
 }  // namespace reach::testing
