@@ -245,8 +245,11 @@ bool TweenSystem::Apply(Hot& h, float p) {
       const float a = reverse ? h.to : h.from;
       const float b = reverse ? h.from : h.to;
       const float v = a + (b - a) * eased;
+      // A callback may start tweens and so move `h`: read it first.
+      const bool has_update = h.flags & kHasUpdate;
+      const uint32_t slot = h.slot;
       if (h.on_value) h.on_value(v);
-      if (h.flags & kHasUpdate) slots_[h.slot].on_update(v);
+      if (has_update) slots_[slot].on_update(v);
       return true;
     }
     case Kind::Track: {
@@ -255,8 +258,9 @@ bool TweenSystem::Apply(Hot& h, float p) {
       Cold& c = slots_[h.slot];
       const Vector4 a = reverse ? c.to : c.from;
       const Vector4 b = reverse ? c.from : c.to;
+      const bool has_update = h.flags & kHasUpdate;
       c.track.write(*target, a + (b - a) * eased, c.axis);
-      if (h.flags & kHasUpdate) c.on_update(eased);
+      if (has_update) c.on_update(eased);
       return true;
     }
     case Kind::Call:
@@ -282,16 +286,26 @@ void TweenSystem::Step(float dt, const std::function<bool(ObjectHandle)>* runs) 
   };
   for (size_t i = 0; i < count; ++i) {
     if (runs && !(active_[i].flags & kKilled) && !(*runs)(active_[i].target)) continue;
-    // The common case first: a running linear value tween, mid-leg. Owners
-    // can't die during this step (destruction waits for the end of the
-    // frame, and the world kills the tweens of what it destroys).
+    // The common case first: a started tween waiting out its delay or in
+    // the middle of a leg, of any kind, ease and direction. Owners can't die
+    // during this step (destruction waits for the end of the frame, and the
+    // world kills the tweens of what it destroys). Starts, leg ends and
+    // completions take the general way below.
     {
       Hot& h = active_[i];
-      if (h.flags == (kStarted | kPlainValue) && h.on_value) {
-        const double elapsed = h.elapsed + dt;
-        if (elapsed + Time::kSlack < h.duration) {
+      if (h.delay_left > 0) {
+        if (!(h.flags & kKilled) && h.delay_left - dt > Time::kSlack) {
+          h.delay_left -= dt;
+          continue;
+        }
+      } else if ((h.flags & (kStarted | kKilled)) == kStarted) {
+        if (const double elapsed = h.elapsed + dt; elapsed + Time::kSlack < h.duration) {
           h.elapsed = elapsed;
-          h.on_value(h.from + (h.to - h.from) * static_cast<float>(elapsed * h.inv_duration));
+          if (h.flags == (kStarted | kPlainValue) && h.on_value) {
+            h.on_value(h.from + (h.to - h.from) * static_cast<float>(elapsed * h.inv_duration));
+            continue;
+          }
+          if (!Apply(h, static_cast<float>(elapsed * h.inv_duration))) kill(i);
           continue;
         }
       }
