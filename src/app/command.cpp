@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "app/caches.h"
 #include "app/command_words.h"
 #include "app/content_source.h"
 #include "app/headless_run.h"
@@ -230,6 +231,7 @@ int RunCommand(int argc, const char* const argv[], std::ostream& out, std::ostre
     return code == 0 ? kExitOk : kExitUsage;
   }
 
+  UseCaches();
   try {
     if (app.got_subcommand("run")) return Run(run, out, err);
     if (app.got_subcommand(lint)) return LintContent(ResolveContentDir(lint_dir), out, err);

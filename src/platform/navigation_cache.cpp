@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "platform/log.h"
 #include "platform/navigation_build.h"
 
@@ -96,8 +98,9 @@ void WriteDiskCache(uint64_t key, const NavMeshData& data) {
   std::error_code ec;
   std::filesystem::create_directories(DiskDirectory(), ec);
   const std::filesystem::path target = FileFor(key);
+  // Runs in parallel may write the same mesh: each through a file of its own.
   std::filesystem::path temp = target;
-  temp += ".tmp";
+  temp += "." + std::to_string(getpid()) + ".tmp";
   {
     std::ofstream file(temp, std::ios::binary | std::ios::trunc);
     FileHeader header{};
