@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include "platform/input_script.h"
 #include "platform/log.h"
@@ -28,6 +29,7 @@
 #include "platform/settings_store.h"
 #include "platform/world.h"
 
+#include "app/caches.h"
 #include "app/content_source.h"
 
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -85,6 +87,15 @@ constexpr const char* kWalk = R"(0.3 joystick 0 1 for 1.5
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// CPU time of this thread: on a shared machine the wall clock also counts
+// the time slices other processes took (4 ms each at 250 Hz), which is not
+// the frame's cost.
+double ThreadCpuUs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -102,7 +113,7 @@ struct Options {
 };
 
 struct ChapterFigures {
-  std::vector<double> load_ms, nav_ms, frame_us;
+  std::vector<double> load_ms, nav_ms, frame_us, wall_us;
   long allocations = 0;
   long counted_frames = 0;
   int chase_frames = 0, builds = 0, cache_hits = 0;
@@ -142,8 +153,10 @@ bool RunChapter(const app::SceneSource& scenes, int chapter, const Options& o,
     const long allocations_before = g_allocations.load();
     g_counting = count;
     const auto start = Clock::now();
+    const double cpu_start = ThreadCpuUs();
     (void)player.Feed(*world, kDt);
     world->Step(kDt);
+    const double cpu_us = ThreadCpuUs() - cpu_start;
     const auto took = Clock::now() - start;
     g_counting = false;
     const NavigationSystem::Stats& s = nav->stats();
@@ -155,7 +168,8 @@ bool RunChapter(const app::SceneSource& scenes, int chapter, const Options& o,
       builds_before = builds_now;
       continue;
     }
-    f.frame_us.push_back(Ms(took) * 1000);
+    f.frame_us.push_back(cpu_us);
+    f.wall_us.push_back(Ms(took) * 1000);
     if (count) {
       f.allocations += g_allocations.load() - allocations_before;
       ++f.counted_frames;
@@ -219,9 +233,10 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
 int Main(int argc, char** argv) {
   const std::optional<Options> o = ParseArgs(argc, argv);
   if (!o) return 2;
-  SetConsoleEnabled(false);
+  Log::SetConsoleEnabled(false);
+  app::UseCaches();
   ErrorCount error_count;
-  AddSink(&error_count);
+  Log::AddSink(&error_count);
 
   std::ostringstream open_errors;
   std::optional<app::OpenedContent> content = app::OpenContent(o->content, open_errors);
@@ -232,8 +247,12 @@ int Main(int argc, char** argv) {
 
   std::printf("bench_level: %s, %.1f s per run, %d runs per chapter, dt 1/60\n", o->content.c_str(),
               o->seconds, o->runs);
-  std::printf("%-8s %9s %9s %10s %10s %10s %11s %7s %6s\n", "chapter", "load_ms", "nav_ms",
-              "median_us", "p99_us", "max_us", "allocs/frm", "chase", "errors");
+  // Frame figures in thread CPU time (wall_p99 beside them); nav_ms: the
+  // frame that made the mesh (the first run's); mesh: meshes built by Recast
+  // / taken from a cache, over the runs.
+  std::printf("%-8s %9s %9s %10s %10s %10s %11s %11s %7s %6s %6s\n", "chapter", "load_ms", "nav_ms",
+              "median_us", "p99_us", "max_us", "wall_p99_us", "allocs/frm", "chase", "errors",
+              "mesh");
   const InputScript walk = ParseInputScript(kWalk);
   bool all_pass = true;
   double worst_median = 0, worst_p99 = 0, worst_load = 0, worst_allocs = 0;
@@ -258,14 +277,14 @@ int Main(int argc, char** argv) {
     worst_median = std::max(worst_median, median);
     worst_p99 = std::max(worst_p99, p99);
     worst_load = std::max(worst_load, load);
-    std::printf("%-8d %9.2f %9.2f %10.1f %10.1f %10.1f %11.2f %6d%% %6d\n", chapter,
+    std::printf("%-8d %9.2f %9.2f %10.1f %10.1f %10.1f %11.1f %11.2f %6d%% %6d %3d/%d\n", chapter,
                 f.load_ms.front(), f.nav_ms.empty() ? 0.0 : f.nav_ms.front(), median, p99,
-                Percentile(f.frame_us, 1.0),
+                Percentile(f.frame_us, 1.0), Percentile(f.wall_us, 0.99),
                 f.counted_frames ? static_cast<double>(f.allocations) / f.counted_frames : 0.0,
                 f.frame_us.empty()
                     ? 0
                     : static_cast<int>(100 * f.chase_frames / static_cast<long>(f.frame_us.size())),
-                f.engine_errors);
+                f.engine_errors, f.builds, f.cache_hits);
     if (f.counted_frames)
       worst_allocs = std::max(worst_allocs, static_cast<double>(f.allocations) / f.counted_frames);
   }
@@ -287,7 +306,7 @@ int Main(int argc, char** argv) {
   line("boot to menu", boot, kTargetBootMs, "ms");
   line("peak memory", peak_mb, kTargetPeakMb, "MB");
   line("allocations per frame (worst)", worst_allocs, 0, "");
-  RemoveSink(&error_count);
+  Log::RemoveSink(&error_count);
   return 0;
 }
 
