@@ -29,7 +29,7 @@ inline void RegisterPairs(const std::string& subject, BenchFn subject_fn,
     // Alternate which goes first, so a drift in the machine favours neither.
     const std::string tag = "/pair:" + std::to_string(i);
     auto add = [&](const std::string& name, BenchFn fn) {
-      benchmark::RegisterBenchmark((name + tag).c_str(), fn)->MinTime(0.05);
+      benchmark::RegisterBenchmark((name + tag).c_str(), fn)->MinTime(0.2);
     };
     if (i % 2 == 0) {
       add(subject, subject_fn);
@@ -98,7 +98,9 @@ class RatioReport {
     const double ta = Time(a), tb = Time(b);
     return ta <= 0 || tb <= 0 ? 0 : ta / tb;
   }
-  // Fastest time of one benchmark in nanoseconds (adjusted real time); 0 if it didn't run.
+  // Fastest time of one benchmark in nanoseconds of CPU time (the benches are
+  // single-threaded: CPU time leaves out the slices a busy machine gives to
+  // other processes); 0 if it didn't run.
   double Time(const std::string& name) const {
     auto it = collector_.ns.find(name);
     return it == collector_.ns.end() ? 0 : it->second;
@@ -114,7 +116,7 @@ class RatioReport {
         if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
         // In nanoseconds, whatever unit the benchmark reports in.
         const double t =
-            r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
+            r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
         auto [it, fresh] = ns.emplace(name, t);
         if (!fresh && t < it->second) it->second = t;
       }
