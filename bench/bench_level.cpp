@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include <execinfo.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -37,16 +38,31 @@
 namespace {
 std::atomic<long> g_allocations{0};
 std::atomic<bool> g_counting{false};
+// REACH_ALLOC_TRACE=N prints where the first N counted allocations came from.
+long g_trace_left = 0;
+
+void CountAllocation() {
+  g_allocations.fetch_add(1);
+  if (g_trace_left > 0) {
+    --g_trace_left;
+    g_counting = false;  // backtrace() may allocate
+    void* frames[16];
+    const int n = backtrace(frames, 16);
+    std::fprintf(stderr, "allocation in a steady frame:\n");
+    backtrace_symbols_fd(frames, n, 2);
+    g_counting = true;
+  }
+}
 }  // namespace
 
 void* operator new(std::size_t size) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1);
+  if (g_counting.load(std::memory_order_relaxed)) CountAllocation();
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1);
+  if (g_counting.load(std::memory_order_relaxed)) CountAllocation();
   return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept {
@@ -233,6 +249,7 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
 int Main(int argc, char** argv) {
   const std::optional<Options> o = ParseArgs(argc, argv);
   if (!o) return 2;
+  if (const char* trace = std::getenv("REACH_ALLOC_TRACE")) g_trace_left = std::atol(trace);
   Log::SetConsoleEnabled(false);
   app::UseCaches();
   ErrorCount error_count;
