@@ -44,18 +44,18 @@ bool SetValue(const TypeDesc& type, void* field, std::string_view text) {
 
 }  // namespace
 
-bool EditField(World& world, std::string_view spec, std::string& error) {
+bool EditField(World& world, std::string_view edit, std::string& error) {
   // The path may hold spaces: the field is after the last one.
-  const size_t space = spec.rfind(' '), dot = spec.find('.', space), eq = spec.find('=', space);
+  const size_t space = edit.rfind(' '), dot = edit.find('.', space), eq = edit.find('=', space);
   if (space == std::string_view::npos || dot == std::string_view::npos ||
       eq == std::string_view::npos || dot > eq) {
     error = "expected \"/Path/To/Object Type.field=value\"";
     return false;
   }
-  const std::string path(spec.substr(0, space));
-  const std::string_view type_name = spec.substr(space + 1, dot - space - 1);
-  const std::string_view field_name = spec.substr(dot + 1, eq - dot - 1);
-  const std::string_view value = spec.substr(eq + 1);
+  const std::string path(edit.substr(0, space));
+  const std::string_view type_name = edit.substr(space + 1, dot - space - 1);
+  const std::string_view field_name = edit.substr(dot + 1, eq - dot - 1);
+  const std::string_view value = edit.substr(eq + 1);
   GameObject* go = world.FindByPath(path);
   if (!go) {
     error = path + ": no object at that path";

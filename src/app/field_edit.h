@@ -15,6 +15,6 @@ namespace reach::app {
 
 // False, with the reason in `error`, when the path, type, field or value
 // doesn't fit.
-bool EditField(World& world, std::string_view spec, std::string& error);
+bool EditField(World& world, std::string_view edit, std::string& error);
 
 }  // namespace reach::app

@@ -116,8 +116,8 @@ void main() {
     }
     if (i == u_shadow_light) fade *= Shadow();
     float diffuse = max(dot(n, l), 0.0);
-    float spec = pow(max(dot(n, normalize(l + v)), 0.0), 32.0) * 0.25;
-    light += lc.rgb * fade * (diffuse + spec * diffuse);
+    float specular = pow(max(dot(n, normalize(l + v)), 0.0), 32.0) * 0.25;
+    light += lc.rgb * fade * (diffuse + specular * diffuse);
   }
   vec3 c = base.rgb * light + u_emission;
   float fog = exp(-pow(u_fog_density * dist, 2.0));
