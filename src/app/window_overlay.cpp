@@ -34,11 +34,18 @@ void Corners(const Rect& r, int height, ImVec2& min, ImVec2& max) {
   max = ImVec2(r.x + r.width, h - r.y);
 }
 
-// The scale of the outermost canvas above a graphic: canvas units to pixels.
+// A graphic's units to pixels: the outermost canvas's factor times the
+// scales of the UI transforms below it, so a strip scaled away takes its
+// letters with it instead of wrapping them in a narrowing box.
 float CanvasScale(const Graphic& g) {
-  float scale = 1;
-  for (const Transform* t = &g.transform(); t; t = t->parent())
-    if (const auto* canvas = t->gameObject().GetComponent<Canvas>()) scale = canvas->scaleFactor();
+  float below = 1, scale = 1;
+  for (const Transform* t = &g.transform(); t; t = t->parent()) {
+    if (const auto* canvas = t->gameObject().GetComponent<Canvas>()) {
+      scale = canvas->scaleFactor() * below;
+      continue;
+    }
+    below *= std::abs(t->localScale().y);
+  }
   return scale;
 }
 
