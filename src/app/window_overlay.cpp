@@ -55,9 +55,9 @@ void DrawText(ImDrawList& list, const Text& text, const Rect& rect, const Color&
   ImVec2 min, max;
   Corners(rect, height, min, max);
   const float size = static_cast<float>(std::max(text.fontSize(), 1)) * CanvasScale(text);
-  // A rect shrunk below a letter (a tip strip scaled away) shows nothing, not
-  // a column of single letters.
-  if (rect.width < size * 0.5f || rect.height < size * 0.5f) return;
+  // Text scaled below legibility, or a rect shrunk below a letter, shows
+  // nothing, not a column of single letters.
+  if (size < 4 || rect.width < size * 0.5f || rect.height < size * 0.5f) return;
   ImFont* font = UiFont(size);
   const float wrap = std::max(rect.width, 1.0f);
   const char* begin = text.text().data();
