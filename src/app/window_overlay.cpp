@@ -336,7 +336,12 @@ void DrawOverlay(World& world, int width, int height, SceneRenderer* scene) {
       } else {
         ImVec2 min, max;
         Corners(item.screen_rect, height, min, max);
-        list.AddRectFilled(min, max, ToImColor(item.color));
+        // A camera's picture that was never drawn is dark, not a white card.
+        const bool undrawn = dynamic_cast<const RawImage*>(g) != nullptr;
+        list.AddRectFilled(min, max,
+                           undrawn
+                               ? IM_COL32(0, 0, 0, static_cast<int>(255 * Clamp01(item.color.a)))
+                               : ToImColor(item.color));
       }
     }
   }
