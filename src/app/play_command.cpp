@@ -92,6 +92,7 @@ int PlayInWindow(GameWindow& window, const PlayOptions& options, const std::stri
   auto report_content_errors = [&] { ReportContentErrors(content_errors, *world, err); };
   const bool player_closes_ads = replay ? replay->player_closes_ads : !options.input;
   window.Attach(*world, player_closes_ads);
+  window.LoadContentSounds(ResolveContentDir(options.content_dir));
   if (replay) PrepareReplay(*replay, *world);
   // Recorded and replayed plays step fixed frames, as scripted ones do.
   const bool fixed_frames = options.dt || options.input || replay || recorder;

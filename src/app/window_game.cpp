@@ -21,6 +21,7 @@
 #include "app/window_audio.h"
 #include "app/window_fonts.h"
 #include "app/window_gl.h"
+#include "app/window_hand_feedback.h"
 #include "app/window_overlay.h"
 #include "app/window_scene_renderer.h"
 #include "app/window_tools.h"
@@ -98,6 +99,7 @@ struct GameWindow::Impl {
   bool imgui_sdl = false, imgui_gl = false;
   std::unique_ptr<SceneRenderer> scene;
   WindowTools tools;  // F1, F3, F4
+  HandFeedback hands;
   Uint64 last_counter = 0;
   int width = 0, height = 0;       // drawable pixels
   float scale_x = 1, scale_y = 1;  // drawable pixels per window unit
@@ -106,7 +108,7 @@ struct GameWindow::Impl {
   bool drawing = true;
   double frame_seconds = 1.0 / 60;  // the display's refresh period
   Uint64 last_present = 0;
-  int shown_fullscreen = 0, shown_vsync = 1;  // as last applied from the settings
+  int shown_fullscreen = 0, shown_vsync = 1, shown_quality = 2;  // as last applied
 
   ~Impl() {
     scene.reset();
@@ -195,6 +197,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(int width, int height, std::string&
     return nullptr;
   }
   impl->scene = std::make_unique<SceneRenderer>();
+  impl->scene->SetAccents(&impl->hands.accents());
   impl->UpdateSize();
   return std::unique_ptr<GameWindow>(new GameWindow(std::move(impl)));
 }
@@ -321,6 +324,11 @@ void GameWindow::ApplyDisplaySettings(World& world) {
     m.shown_vsync = vsync;
     m.vsync = SDL_GL_SetSwapInterval(vsync) == 0 && vsync == 1;
   }
+  const int quality = game::ReadShellSetting(world, game::kGraphicsQuality);
+  if (quality != m.shown_quality) {
+    m.shown_quality = quality;
+    m.scene->SetQuality(quality);
+  }
 }
 
 float GameWindow::NextDelta() {
@@ -335,10 +343,17 @@ float GameWindow::NextDelta() {
 
 WindowTools& GameWindow::tools() { return impl_->tools; }
 
+void GameWindow::LoadContentSounds(const std::filesystem::path& content_dir) {
+  impl_->hands.LoadSounds(content_dir / "assets" / "sounds");
+}
+
 void GameWindow::SetDrawing(bool on) { impl_->drawing = on; }
 
 void GameWindow::Render(World& world) {
   Impl& m = *impl_;
+  // Every frame, drawn or not, so a shot taken after stepping ahead shows
+  // a reaction that began while nothing was drawn.
+  m.hands.Update(world);
   if (!m.drawing) return;
   m.tools.BeforeView(world);
   m.scene->Draw(world, m.width, m.height);

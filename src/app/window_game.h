@@ -40,6 +40,8 @@ class GameWindow {
   void Render(World& world);
   // Off: the render step draws nothing (a run stepping ahead to a screenshot).
   void SetDrawing(bool on);
+  // The window's own sounds (the hands' pin and miss) from the content in use.
+  void LoadContentSounds(const std::filesystem::path& content_dir);
   // The level builders' tools (F1 inspector, F3 overlay, F4 physics drawing).
   WindowTools& tools();
   // Writes what the last Render drew as PNG; call before Present.

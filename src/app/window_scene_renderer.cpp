@@ -20,6 +20,7 @@
 #include "platform/world.h"
 
 #include "app/window_gl.h"
+#include "app/window_hand_feedback.h"
 #include "app/window_shaders.h"
 #include "app/window_shapes.h"
 #include "app/window_textures.h"
@@ -28,7 +29,15 @@ namespace reach::app {
 namespace {
 
 constexpr int kShapeCount = static_cast<int>(PrimitiveType::Cylinder) + 1;
-constexpr int kShadowSize = 1024;
+
+// What each graphicsQuality step costs the GPU: the torch's shadow map (0:
+// no shadows) and the share of the window's pixels the 3D view is drawn at
+// before it is stretched to the window; the UI always draws at full size.
+struct QualityStep {
+  int shadow_size;
+  float resolution_scale;
+};
+constexpr std::array<QualityStep, 3> kQuality{{{0, 0.6f}, {512, 0.8f}, {1024, 1.0f}}};
 
 struct LineVertex {
   Vector3 position;
@@ -191,6 +200,9 @@ struct SceneRenderer::Impl {
   size_t line_capacity = 0;  // vertices the buffer holds
   GLuint shadow_fbo = 0, shadow_depth = 0;
   bool shadow_ok = false;
+  int shadow_size = 0;  // of the allocated map
+  QualityStep quality = kQuality.back();
+  RenderTarget scaled;  // the main view below full resolution
 
   // Gathered once per Draw from the active objects.
   std::vector<Camera*> cameras;
@@ -200,6 +212,7 @@ struct SceneRenderer::Impl {
   std::vector<const Light*> lights;
   const RenderSettings* settings = nullptr;
   double time = 0;
+  const std::vector<HandAccent>* accents = nullptr;  // for this Draw only
 
   // Per camera.
   std::vector<LineVertex> lines, ribbons;
@@ -240,7 +253,8 @@ struct SceneRenderer::Impl {
     // The torch's shadow map: depth compared in the sampler, filtered for soft edges.
     glGenTextures(1, &shadow_depth);
     glBindTexture(GL_TEXTURE_2D, shadow_depth);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+    shadow_size = quality.shadow_size;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size, shadow_size, 0,
                  GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -307,7 +321,18 @@ struct SceneRenderer::Impl {
     }
   }
 
+  void SetQuality(int level) {
+    quality = kQuality[static_cast<size_t>(std::clamp(level, 0, 2))];
+    if (quality.shadow_size == 0 || quality.shadow_size == shadow_size) return;
+    shadow_size = quality.shadow_size;
+    glBindTexture(GL_TEXTURE_2D, shadow_depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size, shadow_size, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+
   ~Impl() {
+    scaled.Release();
     for (RenderTarget& t : targets) t.Release();
     for (GpuModel& m : models) m.Release();
     for (GpuMesh& s : shapes) Release(s);
@@ -362,24 +387,47 @@ struct SceneRenderer::Impl {
     lights.clear();
     settings = nullptr;
     time = world.time().time;
-    for (const GameObject* root : world.roots()) GatherTree(root->transform());
+    for (const GameObject* root : world.roots()) GatherTree(root->transform(), nullptr);
   }
 
-  void GatherTree(const Transform& t) {
+  const HandAccent* AccentOf(const Transform& tip) const {
+    if (accents)
+      for (const HandAccent& a : *accents)
+        if (a.tip.get() == &tip) return &a;
+    return nullptr;
+  }
+  const HandAccent* AccentOf(const LineRenderer& line) const {
+    if (accents)
+      for (const HandAccent& a : *accents)
+        if (a.line.get() == &line) return &a;
+    return nullptr;
+  }
+
+  // `pulse`, when set, moves what is drawn below a hand's tip (its pop and kick).
+  void GatherTree(const Transform& t, const Matrix4* pulse) {
     const GameObject& go = t.gameObject();
     if (!go.activeInHierarchy()) return;
+    Matrix4 own_pulse;
+    if (const HandAccent* a = AccentOf(t)) {
+      const Vector3 at = t.position();
+      own_pulse = glm::translate(Matrix4{1}, at + a->tip_offset) *
+                  glm::scale(Matrix4{1}, Vector3{a->tip_scale}) * glm::translate(Matrix4{1}, -at);
+      if (pulse) own_pulse = *pulse * own_pulse;
+      pulse = &own_pulse;
+    }
+    const Matrix4 world = pulse ? *pulse * t.localToWorldMatrix() : t.localToWorldMatrix();
     for (const auto& c : go.components()) {
       if (!c->enabled()) continue;
       if (const auto* mesh = dynamic_cast<const MeshRenderer*>(c.get())) {
         if (const Model* model = mesh->model().get()) {
-          AddModel(*mesh, *model, t.localToWorldMatrix());
+          AddModel(*mesh, *model, world);
           continue;
         }
         const GpuMesh& shape = shapes[static_cast<size_t>(mesh->primitive())];
         if (shape.count == 0) continue;
         const Material* m = mesh->drawnMaterial();
         const bool transparent = m && m->color().a < 0.99f;
-        items.push_back({mesh, &shape, t.localToWorldMatrix(), 0, transparent, nullptr});
+        items.push_back({mesh, &shape, world, 0, transparent, nullptr});
       } else if (const auto* line = dynamic_cast<const LineRenderer*>(c.get())) {
         line_renderers.push_back(line);
       } else if (const auto* spline = dynamic_cast<const SplineRenderer*>(c.get())) {
@@ -390,7 +438,7 @@ struct SceneRenderer::Impl {
         if (!settings) settings = s;
       }
     }
-    for (int i = 0; i < t.childCount(); ++i) GatherTree(*t.GetChild(i));
+    for (int i = 0; i < t.childCount(); ++i) GatherTree(*t.GetChild(i), pulse);
   }
 
   Mood MoodNow() const {
@@ -415,7 +463,7 @@ struct SceneRenderer::Impl {
   // The first spot light with shadows on; its depth from the light's view.
   void DrawShadowMap() {
     shadow_light = nullptr;
-    if (!shadow_ok) return;
+    if (!shadow_ok || quality.shadow_size == 0) return;
     for (const Light* l : lights)
       if (l->shadows() && l->type() == LightType::Spot) {
         shadow_light = l;
@@ -431,7 +479,7 @@ struct SceneRenderer::Impl {
     shadow_matrix = bias * light_vp;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
-    glViewport(0, 0, kShadowSize, kShadowSize);
+    glViewport(0, 0, shadow_size, shadow_size);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -598,10 +646,42 @@ struct SceneRenderer::Impl {
   }
 
   void AddRibbon(const LineRenderer& line, const Vector3& eye) {
-    const float half = std::max(line.width(), 0.002f) * 0.5f;
-    for (int i = 0; i + 1 < line.positionCount(); ++i)
-      AddRibbonSegment(line.GetWorldPosition(i), line.GetWorldPosition(i + 1), half, line.color(),
-                       eye);
+    const HandAccent* a = AccentOf(line);
+    float half = std::max(line.width(), 0.002f) * 0.5f;
+    Color color = line.color();
+    if (a) {
+      half *= a->width_scale;
+      const float k = std::clamp(a->flash.a, 0.0f, 1.0f);
+      color = {color.r + (a->flash.r - color.r) * k, color.g + (a->flash.g - color.g) * k,
+               color.b + (a->flash.b - color.b) * k, color.a};
+    }
+    const int last = line.positionCount() - 1;
+    for (int i = 0; i < last; ++i) {
+      Vector3 to = line.GetWorldPosition(i + 1);
+      if (a && i + 1 == last) to += a->tip_offset;
+      AddRibbonSegment(line.GetWorldPosition(i), to, half, color, eye);
+    }
+  }
+
+  // A thin circle facing the eye round a hand's tip.
+  void AddRing(const HandAccent& a, const Vector3& eye) {
+    const Transform* tip = a.tip.get();
+    if (!tip || a.ring.a <= 0 || a.ring_radius <= 0) return;
+    const Vector3 centre = tip->position() + a.tip_offset;
+    const Vector3 view = centre - eye;
+    if (glm::dot(view, view) < 1e-8f) return;
+    const Vector3 n = glm::normalize(view);
+    const Vector3 helper = std::abs(n.y) < 0.9f ? Vector3{0, 1, 0} : Vector3{1, 0, 0};
+    const Vector3 u = glm::normalize(glm::cross(n, helper)), v = glm::cross(n, u);
+    constexpr int kSegments = 24;
+    const float half = std::max(a.ring_radius * 0.08f, 0.006f);
+    Vector3 prev = centre + u * a.ring_radius;
+    for (int i = 1; i <= kSegments; ++i) {
+      const float angle = static_cast<float>(i) * 2 * 3.14159265f / kSegments;
+      const Vector3 next = centre + (u * std::cos(angle) + v * std::sin(angle)) * a.ring_radius;
+      AddRibbonSegment(prev, next, half, a.ring, eye);
+      prev = next;
+    }
   }
 
   // A spline renderer's clipped part as a band as wide as its tube (the rope).
@@ -626,6 +706,8 @@ struct SceneRenderer::Impl {
     ribbons.clear();
     for (const LineRenderer* l : line_renderers) AddRibbon(*l, eye);
     for (const SplineRenderer* r : spline_renderers) AddSplineRibbon(*r, eye);
+    if (accents)
+      for (const HandAccent& a : *accents) AddRing(a, eye);
     for (const DebugLine& d : Physics::DebugLines()) {
       lines.push_back({d.from, d.color});
       lines.push_back({d.to, d.color});
@@ -658,6 +740,8 @@ struct SceneRenderer::Impl {
 SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
+void SceneRenderer::SetAccents(const std::vector<HandAccent>* accents) { impl_->accents = accents; }
+
 void SceneRenderer::Draw(const World& world, int width, int height) {
   Impl& m = *impl_;
   m.cameras.clear();
@@ -678,8 +762,26 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
 
+  // Below full resolution: drawn small off-screen, then stretched over the window.
+  const int sw = static_cast<int>(static_cast<float>(width) * m.quality.resolution_scale);
+  const int sh = static_cast<int>(static_cast<float>(height) * m.quality.resolution_scale);
+  if (sw < width && sw > 0 && sh > 0) {
+    if (m.scaled.width != sw || m.scaled.height != sh) m.scaled.Allocate(sw, sh);
+    if (m.scaled.complete) {
+      glBindFramebuffer(GL_FRAMEBUFFER, m.scaled.fbo);
+      m.DrawFrom(m.MainCamera(), sw, sh);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scaled.fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(screen));
+      glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+      glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+      glViewport(0, 0, width, height);
+      return;
+    }
+  }
   m.DrawFrom(m.MainCamera(), width, height);
 }
+
+void SceneRenderer::SetQuality(int level) { impl_->SetQuality(level); }
 
 unsigned SceneRenderer::TextureOf(ObjectHandle render_texture) const {
   for (const RenderTarget& t : impl_->targets)

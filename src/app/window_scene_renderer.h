@@ -8,6 +8,7 @@
 // or ES 3.0 context for its lifetime.
 
 #include <memory>
+#include <vector>
 
 #include "platform/object.h"
 
@@ -18,6 +19,7 @@ class World;
 namespace reach::app {
 
 class TextureCache;
+struct HandAccent;
 
 class SceneRenderer {
  public:
@@ -34,6 +36,14 @@ class SceneRenderer {
   // The GL texture a RenderTexture was last drawn into; 0 when no camera has
   // drawn into it yet.
   unsigned TextureOf(ObjectHandle render_texture) const;
+
+  // The hands' reactions to add to what Draw draws; null for none. Kept
+  // until changed, so the vector must outlive the draws.
+  void SetAccents(const std::vector<HandAccent>* accents);
+
+  // The player's graphicsQuality, 0 (low) to 2 (high, the default): the
+  // shadow map's size or none, and the resolution of the 3D view.
+  void SetQuality(int level);
 
   // Image files as textures, shared with the UI overlay.
   TextureCache& textures();

@@ -228,6 +228,34 @@ TEST(Window, LevelIsDarkAndTorchLitOnBothApis) {
   }
 }
 
+// Luma steps of more than 3 between neighbours in a row: edges, grain, text.
+int SharpSteps(const Image& png) {
+  int n = 0;
+  for (int y = 0; y < png.height; ++y)
+    for (int x = 0; x + 1 < png.width; ++x)
+      if (std::abs(png.Luma(x + 1, y) - png.Luma(x, y)) > 3) ++n;
+  return n;
+}
+
+// The player's graphics setting: lower steps draw the view at a lower
+// resolution (and with a coarser or no shadow map), softer but as dark and
+// as lit, in a picture of the window's size.
+TEST(Window, GraphicsQualityTradesSharpnessNotTheMood) {
+  if (!fs::exists(kContent / "build.yaml")) GTEST_SKIP() << "no content at " << kContent;
+  std::vector<int> steps;
+  for (const char* quality : {"graphicsQuality=0", "graphicsQuality=1", "graphicsQuality=2"}) {
+    SCOPED_TRACE(quality);
+    const auto png = Screenshot("MC_maps", "0.5", {"--set", quality});
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width, 1280);
+    ExpectDarkAndTorchLit(*png);
+    steps.push_back(SharpSteps(*png));
+  }
+  EXPECT_LT(steps[0], steps[1]);
+  EXPECT_LT(steps[1], steps[2]);
+  EXPECT_LT(steps[0], steps[2] * 9 / 10) << "the low setting draws at full resolution";
+}
+
 // Chapters 2 and 4 start with the blue hand out: its model and its ribbon
 // show in the lower middle of the view, under the torch.
 TEST(Window, LaterChaptersStartLitWithTheBlueHandInView) {

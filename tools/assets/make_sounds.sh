@@ -50,13 +50,17 @@ layers land \
   "synth 0.35 brownnoise fade q 0.001 0.35 0.3 lowpass 260" \
   "synth 0.25 sine 70 fade q 0.001 0.25 0.22" -- gain -n -3
 
-# The hands: a rising zip out, a metal catch, a falling zip back.
+# The hands: a rising zip out, a metal catch, a dull slack whiff when the
+# tip finds nothing, a falling zip back.
 layers hand_fire \
   "synth 0.35 sine 260-1500 fade q 0.01 0.35 0.12 gain -6" \
   "synth 0.35 pinknoise fade q 0.02 0.35 0.2 highpass 1200 gain -12" -- gain -n -6
 layers hand_pin \
   "synth 0.25 pluck 1760 fade q 0 0.25 0.2" \
   "synth 0.06 square 900 fade q 0 0.06 0.05 gain -10" -- gain -n -4
+layers hand_miss \
+  "synth 0.24 pinknoise fade q 0.004 0.24 0.2 bandpass 420 1.2q" \
+  "synth 0.2 sine 210-95 fade q 0 0.2 0.17 gain -3" -- gain -n -7
 layers hand_return \
   "synth 0.3 sine 1400-240 fade q 0.01 0.3 0.1 gain -6" \
   "synth 0.3 pinknoise fade q 0.02 0.3 0.2 highpass 900 gain -14" -- gain -n -6
