@@ -13,12 +13,12 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include "platform/component.h"
-#include "platform/content_document.h"
-#include "platform/content_library.h"
-#include "platform/log.h"
-#include "platform/transform.h"
-#include "platform/world.h"
+#include "engine/content/content_document.h"
+#include "engine/content/content_library.h"
+#include "engine/core/component.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
 
 namespace reach::bench {
 

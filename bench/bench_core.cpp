@@ -12,12 +12,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/ease.h"
-#include "platform/transform.h"
-#include "platform/tween.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_tween.h"
-#include "platform/world.h"
+#include "engine/core/ease.h"
+#include "engine/core/transform.h"
+#include "engine/core/tween.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_tween.h"
 
 #include "bench_ratio.h"
 

@@ -24,11 +24,11 @@
 #include <sys/resource.h>
 #include <time.h>
 
-#include "platform/input_script.h"
-#include "platform/log.h"
-#include "platform/navigation.h"
-#include "platform/settings_store.h"
-#include "platform/world.h"
+#include "engine/core/log.h"
+#include "engine/core/settings_store.h"
+#include "engine/core/world.h"
+#include "engine/input/input_script.h"
+#include "engine/navigation/navigation.h"
 
 #include "app/caches.h"
 #include "app/content_source.h"

@@ -11,10 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/navigation.h"
-#include "platform/physics.h"
-#include "platform/transform.h"
-#include "platform/world.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/navigation/navigation.h"
+#include "engine/physics/physics.h"
 
 #include "bench_ratio.h"
 

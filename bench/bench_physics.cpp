@@ -21,11 +21,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/physics.h"
-#include "platform/physics_baseline.h"
-#include "platform/time.h"
-#include "platform/transform.h"
-#include "platform/world.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/physics_baseline.h"
 
 #include "bench_ratio.h"
 

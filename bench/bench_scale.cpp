@@ -11,13 +11,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/physics.h"
-#include "platform/transform.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_graphics.h"
-#include "platform/ui_rect.h"
-#include "platform/ui_system.h"
-#include "platform/world.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_graphics.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 
 #include "bench_ratio.h"
 

@@ -12,7 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/spline.h"
+#include "engine/animation/spline.h"
 
 #include "bench_ratio.h"
 

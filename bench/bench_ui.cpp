@@ -13,8 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/ui.h"
-#include "platform/world.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui.h"
 
 #include "bench_ratio.h"
 

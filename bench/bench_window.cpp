@@ -15,9 +15,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/log.h"
-#include "platform/settings_store.h"
-#include "platform/world.h"
+#include "engine/core/log.h"
+#include "engine/core/settings_store.h"
+#include "engine/core/world.h"
 
 #include "app/content_source.h"
 #include "app/headless_run.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/log.h"
-#include "platform/world.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace reach::game {
 

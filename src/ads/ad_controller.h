@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/ad_sdk.h"
-#include "platform/component.h"
+#include "engine/ads/ad_sdk.h"
+#include "engine/core/component.h"
 
 namespace reach::game {
 

@@ -1,8 +1,8 @@
 #include "ads/ad_data_rotator.h"
 
-#include "platform/content_check.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "engine/content/content_check.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace reach::game {
 

@@ -1,6 +1,6 @@
 #include "ads/ad_manager.h"
 
-#include "platform/world.h"
+#include "engine/core/world.h"
 
 namespace reach::game {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/component.h"
-#include "platform/type_desc.h"
+#include "engine/core/component.h"
+#include "engine/core/type_desc.h"
 
 #include "ads/ad_controller.h"
 #include "ads/ad_data_rotator.h"

@@ -1,6 +1,6 @@
 #include "ads/initialiseads.h"
 
-#include "platform/world.h"
+#include "engine/core/world.h"
 
 #include "ads/ad_controller.h"
 

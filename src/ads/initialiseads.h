@@ -2,7 +2,7 @@
 // The first scene's start-up: prepares adverts, then loads the next scene by
 // build index.
 
-#include "platform/component.h"
+#include "engine/core/component.h"
 
 namespace reach::game {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "platform/navigation.h"
+#include "engine/navigation/navigation.h"
 
 namespace reach::app {
 

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/content_library.h"
+#include "engine/content/content_library.h"
 
 namespace reach::app {
 

@@ -2,9 +2,9 @@
 
 #include <charconv>
 
-#include "platform/game_object.h"
-#include "platform/registry.h"
-#include "platform/world.h"
+#include "engine/core/game_object.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
 
 namespace reach::app {
 namespace {

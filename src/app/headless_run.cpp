@@ -10,11 +10,11 @@
 
 #include <fmt/format.h>
 
-#include "platform/data_dir.h"
-#include "platform/field_format.h"
-#include "platform/game_object.h"
-#include "platform/settings_store.h"
-#include "platform/world.h"
+#include "engine/core/data_dir.h"
+#include "engine/core/field_format.h"
+#include "engine/core/game_object.h"
+#include "engine/core/settings_store.h"
+#include "engine/core/world.h"
 
 #include "app/command_words.h"
 #include "app/log_streams.h"

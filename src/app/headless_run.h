@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/input_script.h"
+#include "engine/input/input_script.h"
 
 namespace reach {
 class World;

@@ -5,7 +5,7 @@
 
 #include <iosfwd>
 
-#include "platform/log.h"
+#include "engine/core/log.h"
 
 namespace reach::app {
 

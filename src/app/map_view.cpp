@@ -5,11 +5,11 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/game_object.h"
-#include "platform/render_components.h"
-#include "platform/transform.h"
-#include "platform/ui_canvas.h"
-#include "platform/world.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/render/render_components.h"
+#include "engine/ui/ui_canvas.h"
 
 namespace reach::app {
 namespace {

@@ -8,9 +8,9 @@
 
 #include <fmt/format.h>
 
-#include "platform/data_dir.h"
-#include "platform/settings_store.h"
-#include "platform/world.h"
+#include "engine/core/data_dir.h"
+#include "engine/core/settings_store.h"
+#include "engine/core/world.h"
 
 #include "app/content_source.h"
 #include "app/headless_run.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input_script.h"
+#include "engine/input/input_script.h"
 
 #include "app/headless_run.h"
 

@@ -8,12 +8,12 @@
 
 #include <fmt/format.h>
 
-#include "platform/ad_sdk.h"
-#include "platform/input.h"
-#include "platform/random.h"
-#include "platform/settings_store.h"
-#include "platform/ui_system.h"
-#include "platform/world.h"
+#include "engine/ads/ad_sdk.h"
+#include "engine/core/input.h"
+#include "engine/core/random.h"
+#include "engine/core/settings_store.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui_system.h"
 
 #include "app/version.h"
 

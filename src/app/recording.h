@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/input_script.h"
-#include "platform/log.h"
+#include "engine/core/log.h"
+#include "engine/input/input_script.h"
 
 #include "app/headless_run.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/audio.h"
+#include "engine/audio/audio.h"
 
 namespace reach::app {
 

@@ -13,10 +13,10 @@
 #include <imgui.h>
 #include <stb_image_write.h>
 
-#include "platform/ad_sdk.h"
-#include "platform/audio.h"
-#include "platform/input.h"
-#include "platform/world.h"
+#include "engine/ads/ad_sdk.h"
+#include "engine/audio/audio.h"
+#include "engine/core/input.h"
+#include "engine/core/world.h"
 
 #include "app/window_audio.h"
 #include "app/window_fonts.h"

@@ -5,8 +5,8 @@
 #include <numbers>
 #include <string>
 
-#include "platform/log.h"
-#include "platform/world.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
 
 #include "player/player_shoot_controller.h"
 

@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/line_renderer.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/transform.h"
+#include "engine/audio/audio.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+#include "engine/render/line_renderer.h"
 
 namespace reach {
 class World;

@@ -8,12 +8,12 @@
 
 #include <imgui.h>
 
-#include "platform/ad_sdk.h"
-#include "platform/transform.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_graphics.h"
-#include "platform/ui_system.h"
-#include "platform/world.h"
+#include "engine/ads/ad_sdk.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_graphics.h"
+#include "engine/ui/ui_system.h"
 
 #include "app/window_fonts.h"
 #include "app/window_scene_renderer.h"

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "platform/math.h"
-#include "platform/ui_rect.h"
+#include "engine/core/math.h"
+#include "engine/ui/ui_rect.h"
 
 namespace reach {
 class World;

@@ -10,14 +10,14 @@
 
 #include <epoxy/gl.h>
 
-#include "platform/game_object.h"
-#include "platform/line_renderer.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/render_components.h"
-#include "platform/spline.h"
-#include "platform/transform.h"
-#include "platform/world.h"
+#include "engine/animation/spline.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/render_components.h"
 
 #include "app/window_gl.h"
 #include "app/window_hand_feedback.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/object.h"
+#include "engine/core/object.h"
 
 namespace reach {
 class World;

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/render_components.h"
+#include "engine/core/math.h"
+#include "engine/render/render_components.h"
 
 namespace reach::app {
 

@@ -3,7 +3,7 @@
 #include <epoxy/gl.h>
 #include <stb/stb_image.h>
 
-#include "platform/log.h"
+#include "engine/core/log.h"
 
 namespace reach::app {
 

@@ -11,16 +11,16 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
-#include "platform/field_format.h"
-#include "platform/game_object.h"
-#include "platform/navigation.h"
-#include "platform/physics.h"
-#include "platform/registry.h"
-#include "platform/render_components.h"
-#include "platform/settings_store.h"
-#include "platform/timed_calls.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "engine/core/field_format.h"
+#include "engine/core/game_object.h"
+#include "engine/core/registry.h"
+#include "engine/core/settings_store.h"
+#include "engine/core/timed_calls.h"
+#include "engine/core/tween.h"
+#include "engine/core/world.h"
+#include "engine/navigation/navigation.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render_components.h"
 
 namespace reach::app {
 namespace {

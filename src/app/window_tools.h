@@ -12,8 +12,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/input.h"
-#include "platform/object.h"
+#include "engine/core/input.h"
+#include "engine/core/object.h"
 
 namespace reach {
 class World;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/content_check.h"
+#include "engine/content/content_check.h"
 
 #include "level/game_manager.h"
 

@@ -2,7 +2,7 @@
 // Completes the elevator's own markers for the chapters that begin with an
 // elevator ride (2: the first step; 3: the first three).
 
-#include "platform/component.h"
+#include "engine/core/component.h"
 
 #include "level/save_chapter.h"
 

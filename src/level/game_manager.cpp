@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "platform/content_check.h"
-#include "platform/field_format.h"
-#include "platform/physics.h"
-#include "platform/settings_store.h"
-#include "platform/tween.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_tween.h"
-#include "platform/world.h"
+#include "engine/content/content_check.h"
+#include "engine/core/field_format.h"
+#include "engine/core/settings_store.h"
+#include "engine/core/tween.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_tween.h"
 
 #include "level/progress_keys.h"
 #include "level/save_chapter.h"

@@ -1,6 +1,6 @@
 #include "level/load_level.h"
 
-#include "platform/world.h"
+#include "engine/core/world.h"
 
 #include "ads/ad_controller.h"
 

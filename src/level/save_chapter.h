@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/component.h"
+#include "engine/core/component.h"
 
 #include "level/save_on_complete.h"
 

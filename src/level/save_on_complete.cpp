@@ -1,7 +1,7 @@
 #include "level/save_on_complete.h"
 
-#include "platform/settings_store.h"
-#include "platform/world.h"
+#include "engine/core/settings_store.h"
+#include "engine/core/world.h"
 
 namespace reach::game {
 

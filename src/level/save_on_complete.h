@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/component.h"
-#include "platform/event_list.h"
+#include "engine/core/component.h"
+#include "engine/core/event_list.h"
 
 namespace reach::game {
 

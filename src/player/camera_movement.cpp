@@ -1,10 +1,10 @@
 #include "player/camera_movement.h"
 
-#include "platform/content_check.h"
-#include "platform/field_format.h"
-#include "platform/input.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "engine/content/content_check.h"
+#include "engine/core/field_format.h"
+#include "engine/core/input.h"
+#include "engine/core/tween.h"
+#include "engine/core/world.h"
 
 namespace reach::game {
 

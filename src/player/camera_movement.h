@@ -7,10 +7,10 @@
 // 1, radius 0.2, pivot y -0.5, half jump speed). Nothing overhead blocks
 // standing up.
 
-#include "platform/component.h"
-#include "platform/joystick.h"
-#include "platform/physics.h"
-#include "platform/transform.h"
+#include "engine/core/component.h"
+#include "engine/core/transform.h"
+#include "engine/input/joystick.h"
+#include "engine/physics/physics.h"
 
 #include "player/first_person_controller.h"
 

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "platform/game_object.h"
-#include "platform/input.h"
-#include "platform/time.h"
-#include "platform/transform.h"
-#include "platform/world.h"
+#include "engine/core/game_object.h"
+#include "engine/core/input.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
 
 namespace reach::game {
 

@@ -5,12 +5,12 @@
 // Walking is relative to the view: full stick moves 10 u/s along the
 // horizontal part of the camera's axes, so looking down slows the walk.
 
-#include "platform/audio.h"
-#include "platform/component.h"
-#include "platform/joystick.h"
-#include "platform/math.h"
-#include "platform/physics.h"
-#include "platform/render_components.h"
+#include "engine/audio/audio.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/input/joystick.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render_components.h"
 
 namespace reach::game {
 

@@ -1,11 +1,11 @@
 #include "player/hand_grapper.h"
 
-#include "platform/content_check.h"
-#include "platform/field_format.h"
-#include "platform/input.h"
-#include "platform/physics.h"
-#include "platform/time.h"
-#include "platform/world.h"
+#include "engine/content/content_check.h"
+#include "engine/core/field_format.h"
+#include "engine/core/input.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
 
 #include "player/i_interactable.h"
 #include "tasks/i_task.h"

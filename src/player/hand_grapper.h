@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "platform/component.h"
-#include "platform/routine.h"
+#include "engine/core/component.h"
+#include "engine/core/routine.h"
 
 #include "player/player_shoot_controller.h"
 

@@ -1,9 +1,9 @@
 #include "player/interactable_manager.h"
 
-#include "platform/game_object.h"
-#include "platform/physics.h"
-#include "platform/render_components.h"
-#include "platform/world.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render_components.h"
 
 namespace reach::game {
 

@@ -8,9 +8,9 @@
 // currentTarget, so a sweep from A straight onto B leaves A's text and wiring
 // and the next miss hides B. A miss never clears currentTarget.
 
-#include "platform/component.h"
-#include "platform/layers.h"
-#include "platform/transform.h"
+#include "engine/core/component.h"
+#include "engine/core/layers.h"
+#include "engine/core/transform.h"
 
 #include "player/i_interactable.h"
 #include "player/interactable_object.h"

@@ -1,6 +1,6 @@
 #include "player/interactable_object.h"
 
-#include "platform/game_object.h"
+#include "engine/core/game_object.h"
 
 namespace reach::game {
 

@@ -1,8 +1,8 @@
 #include "player/interactable_ui.h"
 
-#include "platform/content_check.h"
-#include "platform/field_format.h"
-#include "platform/game_object.h"
+#include "engine/content/content_check.h"
+#include "engine/core/field_format.h"
+#include "engine/core/game_object.h"
 
 #include "player/item.h"
 #include "ui/fade_in_out.h"

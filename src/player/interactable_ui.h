@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/component.h"
-#include "platform/ui_graphics.h"
+#include "engine/core/component.h"
+#include "engine/ui/ui_graphics.h"
 
 #include "ui/btn_clicker.h"
 

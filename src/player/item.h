@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/object.h"
-#include "platform/registry.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
 
 namespace reach::game {
 

@@ -1,7 +1,7 @@
 #include "player/player_detection_system.h"
 
-#include "platform/game_object.h"
-#include "platform/physics.h"
+#include "engine/core/game_object.h"
+#include "engine/physics/physics.h"
 
 namespace reach::game {
 

@@ -2,7 +2,7 @@
 // Drops "ground" pieces the player touches: each carries a kinematic rigid
 // body that becomes dynamic on contact, so the piece falls under physics.
 
-#include "platform/component.h"
+#include "engine/core/component.h"
 
 namespace reach::game {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Tells the scene when the player object is switched on or off.
 
-#include "platform/component.h"
-#include "platform/event_list.h"
+#include "engine/core/component.h"
+#include "engine/core/event_list.h"
 
 namespace reach::game {
 

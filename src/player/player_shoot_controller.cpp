@@ -1,7 +1,7 @@
 #include "player/player_shoot_controller.h"
 
-#include "platform/input.h"
-#include "platform/world.h"
+#include "engine/core/input.h"
+#include "engine/core/world.h"
 
 namespace reach::game {
 

@@ -2,7 +2,7 @@
 // The player's two hands: fires them on request (scene controls, debug flags,
 // keys H and G) and redraws both lines at the end of every frame.
 
-#include "platform/component.h"
+#include "engine/core/component.h"
 
 #include "player/shooter.h"
 

@@ -1,6 +1,6 @@
 #include "player/shooter.h"
 
-#include "platform/tween.h"
+#include "engine/core/tween.h"
 
 namespace reach::game {
 

@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "platform/game_object.h"
-#include "platform/line_renderer.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/transform.h"
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+#include "engine/render/line_renderer.h"
 
 namespace reach::game {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The level's holder of the message boxes and their buttons.
 
-#include "platform/component.h"
-#include "platform/ui_button.h"
+#include "engine/core/component.h"
+#include "engine/ui/ui_button.h"
 
 #include "player/interactable_ui.h"
 

@@ -1,4 +1,4 @@
-#include "platform/game_object.h"
+#include "engine/core/game_object.h"
 
 #include "tasks/i_task.h"
 #include "tasks/task_manager.h"

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/component.h"
-#include "platform/event_list.h"
-#include "platform/physics.h"
+#include "engine/core/component.h"
+#include "engine/core/event_list.h"
+#include "engine/physics/physics.h"
 
 namespace reach::game {
 

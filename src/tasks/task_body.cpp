@@ -1,9 +1,9 @@
 #include "tasks/task_body.h"
 
-#include "platform/content_check.h"
-#include "platform/field_format.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "engine/content/content_check.h"
+#include "engine/core/field_format.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
 
 #include "player/player_shoot_controller.h"
 #include "tasks/task_manager.h"

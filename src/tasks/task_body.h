@@ -2,7 +2,7 @@
 // A post the player's body must reach, in order: on completion the blue
 // hand's line bends around the post's "Point" child.
 
-#include "platform/physics.h"
+#include "engine/physics/physics.h"
 
 #include "level/game_manager.h"
 #include "tasks/i_task.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A task a hand's tip completes by reaching it, in any order.
 
-#include "platform/physics.h"
+#include "engine/physics/physics.h"
 
 #include "tasks/i_task.h"
 

@@ -1,6 +1,6 @@
 #include "tasks/task_manager.h"
 
-#include "platform/game_object.h"
+#include "engine/core/game_object.h"
 
 namespace reach::game {
 

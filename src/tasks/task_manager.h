@@ -10,9 +10,9 @@
 
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/event_list.h"
-#include "platform/routine.h"
+#include "engine/core/component.h"
+#include "engine/core/event_list.h"
+#include "engine/core/routine.h"
 
 #include "tasks/i_task.h"
 

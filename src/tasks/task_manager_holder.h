@@ -1,8 +1,8 @@
 #pragma once
 // A trigger volume that restarts its sequence whenever the player walks in.
 
-#include "platform/component.h"
-#include "platform/physics.h"
+#include "engine/core/component.h"
+#include "engine/physics/physics.h"
 
 #include "tasks/task_manager.h"
 

@@ -1,7 +1,7 @@
 #include "tasks/task_touch_body.h"
 
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
 
 #include "tasks/task_manager.h"
 

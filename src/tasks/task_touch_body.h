@@ -1,7 +1,7 @@
 #pragma once
 // A task the player's body completes by touching it, in order.
 
-#include "platform/physics.h"
+#include "engine/physics/physics.h"
 
 #include "tasks/i_task.h"
 

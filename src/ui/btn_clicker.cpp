@@ -1,7 +1,7 @@
 #include "ui/btn_clicker.h"
 
-#include "platform/game_object.h"
-#include "platform/ui_button.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/ui_button.h"
 
 #include "ui/pulse.h"
 

@@ -3,8 +3,8 @@
 // the animation ends: as a click button (onClick) or a two-state toggle
 // (OnActive / OnDeactive). Presses during the animation are ignored.
 
-#include "platform/component.h"
-#include "platform/event_list.h"
+#include "engine/core/component.h"
+#include "engine/core/event_list.h"
 
 namespace reach::game {
 

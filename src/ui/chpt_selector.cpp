@@ -2,13 +2,13 @@
 
 #include <charconv>
 
-#include "platform/content_check.h"
-#include "platform/field_format.h"
-#include "platform/render_components.h"
-#include "platform/settings_store.h"
-#include "platform/tween.h"
-#include "platform/ui_button.h"
-#include "platform/world.h"
+#include "engine/content/content_check.h"
+#include "engine/core/field_format.h"
+#include "engine/core/settings_store.h"
+#include "engine/core/tween.h"
+#include "engine/core/world.h"
+#include "engine/render/render_components.h"
+#include "engine/ui/ui_button.h"
 
 #include "ui/pulse.h"
 

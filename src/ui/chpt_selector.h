@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/ui_graphics.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/ui_graphics.h"
 
 #include "level/progress_keys.h"
 

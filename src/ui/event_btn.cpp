@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/settings_store.h"
-#include "platform/world.h"
+#include "engine/core/settings_store.h"
+#include "engine/core/world.h"
 
 #include "level/progress_keys.h"
 

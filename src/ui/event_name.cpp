@@ -1,7 +1,7 @@
 #include "ui/event_name.h"
 
-#include "platform/game_object.h"
-#include "platform/ui_graphics.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/ui_graphics.h"
 
 namespace reach::game {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/component.h"
+#include "engine/core/component.h"
 
 namespace reach::game {
 

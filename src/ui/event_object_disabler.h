@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/event_list.h"
-#include "platform/game_object.h"
+#include "engine/core/component.h"
+#include "engine/core/event_list.h"
+#include "engine/core/game_object.h"
 
 namespace reach::game {
 

@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "platform/content_check.h"
-#include "platform/field_format.h"
-#include "platform/render_components.h"
-#include "platform/ui_graphics.h"
+#include "engine/content/content_check.h"
+#include "engine/core/field_format.h"
+#include "engine/render/render_components.h"
+#include "engine/ui/ui_graphics.h"
 
 #include "ui/event_btn.h"
 

@@ -3,8 +3,8 @@
 // once its press animation has ended, switches that camera on and the other
 // two off.
 
-#include "platform/component.h"
-#include "platform/game_object.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
 
 namespace reach::game {
 

@@ -1,7 +1,7 @@
 #include "ui/fade_in_out.h"
 
-#include "platform/game_object.h"
-#include "platform/tween.h"
+#include "engine/core/game_object.h"
+#include "engine/core/tween.h"
 
 #include "ads/ad_controller.h"
 #include "ui/pulse.h"

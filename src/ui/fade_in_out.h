@@ -3,11 +3,11 @@
 // ("Fade_In_Method": hide). A button can trigger the fade, which then first
 // offers an app-open advert.
 
-#include "platform/component.h"
-#include "platform/event_list.h"
-#include "platform/tween.h"
-#include "platform/ui_button.h"
-#include "platform/ui_canvas.h"
+#include "engine/core/component.h"
+#include "engine/core/event_list.h"
+#include "engine/core/tween.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_canvas.h"
 
 namespace reach::game {
 

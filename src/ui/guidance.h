@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/object.h"
-#include "platform/registry.h"
-#include "platform/ui_graphics.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/ui/ui_graphics.h"
 
 namespace reach::game {
 

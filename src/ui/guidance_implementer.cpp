@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/content_check.h"
-#include "platform/game_object.h"
+#include "engine/content/content_check.h"
+#include "engine/core/game_object.h"
 
 #include "ads/ad_controller.h"
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/ui_button.h"
-#include "platform/ui_graphics.h"
+#include "engine/core/component.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_graphics.h"
 
 #include "ui/guidance.h"
 

@@ -1,11 +1,11 @@
 #include "ui/in_game_guide.h"
 
-#include "platform/content_check.h"
-#include "platform/field_format.h"
-#include "platform/tween.h"
-#include "platform/ui_graphics.h"
-#include "platform/ui_rect.h"
-#include "platform/ui_tween.h"
+#include "engine/content/content_check.h"
+#include "engine/core/field_format.h"
+#include "engine/core/tween.h"
+#include "engine/ui/ui_graphics.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_tween.h"
 
 namespace reach::game {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/component.h"
-#include "platform/game_object.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
 
 namespace reach::game {
 

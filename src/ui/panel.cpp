@@ -1,7 +1,7 @@
 #include "ui/panel.h"
 
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "engine/core/tween.h"
+#include "engine/core/world.h"
 
 namespace reach::game {
 

@@ -2,7 +2,7 @@
 // Pops a panel in and out by scaling. From 2 s after it first popped in, a
 // tap anywhere closes it.
 
-#include "platform/component.h"
+#include "engine/core/component.h"
 
 namespace reach::game {
 

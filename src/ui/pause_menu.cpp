@@ -1,10 +1,10 @@
 #include "ui/pause_menu.h"
 
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/tween.h"
-#include "platform/ui_canvas.h"
-#include "platform/world.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/tween.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui_canvas.h"
 
 namespace reach::game {
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/object.h"
+#include "engine/core/component.h"
+#include "engine/core/object.h"
 
 namespace reach::game {
 

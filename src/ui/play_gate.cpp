@@ -1,8 +1,8 @@
 #include "ui/play_gate.h"
 
-#include "platform/settings_store.h"
-#include "platform/ui_button.h"
-#include "platform/world.h"
+#include "engine/core/settings_store.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui_button.h"
 
 #include "level/progress_keys.h"
 #include "ui/chpt_selector.h"

@@ -2,8 +2,8 @@
 // The widgets' press animation: scale up to 1.2 over 0.1 s and back, 0.2 s
 // in all; completion runs after the way back.
 
-#include "platform/transform.h"
-#include "platform/tween.h"
+#include "engine/core/transform.h"
+#include "engine/core/tween.h"
 
 namespace reach::game {
 

@@ -1,7 +1,7 @@
 #include "ui/quit_game.h"
 
-#include "platform/log.h"
-#include "platform/world.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace reach::game {
 

@@ -2,7 +2,7 @@
 // The menus' Quit: asks the front end (the window, or a headless run) to end
 // after this frame.
 
-#include "platform/component.h"
+#include "engine/core/component.h"
 
 namespace reach::game {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/content_check.h"
-#include "platform/field_format.h"
-#include "platform/settings_store.h"
-#include "platform/world.h"
+#include "engine/content/content_check.h"
+#include "engine/core/field_format.h"
+#include "engine/core/settings_store.h"
+#include "engine/core/world.h"
 
 #include "ui/shell_settings.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/ui_graphics.h"
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/ui/ui_graphics.h"
 
 namespace reach::game {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/audio.h"
-#include "platform/joystick.h"
-#include "platform/settings_store.h"
-#include "platform/world.h"
+#include "engine/audio/audio.h"
+#include "engine/core/settings_store.h"
+#include "engine/core/world.h"
+#include "engine/input/joystick.h"
 
 #include "player/camera_movement.h"
 

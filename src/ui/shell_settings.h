@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/component.h"
+#include "engine/core/component.h"
 
 namespace reach {
 class World;

@@ -1,8 +1,8 @@
 #include "ui/type_text.h"
 
-#include "platform/log.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "engine/core/log.h"
+#include "engine/core/tween.h"
+#include "engine/core/world.h"
 
 namespace reach::game {
 namespace {

@@ -3,7 +3,7 @@
 // the "Interactable" layer (so the view scanner's ray can find it) and then
 // its Init hook runs.
 
-#include "platform/component.h"
+#include "engine/core/component.h"
 
 namespace reach::game {
 

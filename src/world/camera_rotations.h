@@ -2,7 +2,7 @@
 // A slow sweep: at start the object's yaw tweens to 60 degrees (the nearest
 // equivalent of it) over 8 s and back, for 1998 legs (about 4.4 hours).
 
-#include "platform/component.h"
+#include "engine/core/component.h"
 
 namespace reach::game {
 

@@ -1,6 +1,6 @@
 #include "world/change_button_mat.h"
 
-#include "platform/game_object.h"
+#include "engine/core/game_object.h"
 
 namespace reach::game {
 

@@ -2,9 +2,9 @@
 // Recolours the button it sits on. The colour goes into the renderer's own
 // material copy, so other objects sharing the material keep theirs.
 
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/render_components.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/render/render_components.h"
 
 namespace reach::game {
 

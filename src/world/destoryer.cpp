@@ -1,7 +1,7 @@
 #include "world/destoryer.h"
 
-#include "platform/game_object.h"
-#include "platform/world.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
 
 namespace reach::game {
 

@@ -2,7 +2,7 @@
 // Removes its own object `timer` seconds after each enabling. Every enable
 // schedules another destruction; none is cancelled by disabling.
 
-#include "platform/component.h"
+#include "engine/core/component.h"
 
 namespace reach::game {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/animation.h"
+#include "engine/animation/animation.h"
 
 #include "world/applicables.h"
 

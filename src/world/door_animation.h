@@ -3,10 +3,10 @@
 // call starts a fresh tween from where the mesh is now; overlapping calls are
 // not prevented, and the tween updated last in a frame wins.
 
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/math.h"
-#include "platform/tween.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+#include "engine/core/tween.h"
 
 namespace reach::game {
 

@@ -1,8 +1,8 @@
 #include "world/elvator.h"
 
-#include "platform/content_check.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "engine/content/content_check.h"
+#include "engine/core/tween.h"
+#include "engine/core/world.h"
 
 namespace reach::game {
 

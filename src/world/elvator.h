@@ -3,9 +3,9 @@
 // the player along, and raises the floor's event list on arrival. Requests are
 // flags that the next frame takes up.
 
-#include "platform/component.h"
-#include "platform/event_list.h"
-#include "platform/game_object.h"
+#include "engine/core/component.h"
+#include "engine/core/event_list.h"
+#include "engine/core/game_object.h"
 
 namespace reach::game {
 

@@ -1,8 +1,8 @@
 #include "world/glass_breaker.h"
 
-#include "platform/physics.h"
-#include "platform/render_components.h"
-#include "platform/world.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render_components.h"
 
 namespace reach::game {
 

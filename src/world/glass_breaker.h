@@ -3,7 +3,7 @@
 // mesh, starts falling and flies off along its own right axis with an impulse
 // of 3 to 7 (a new draw per piece); the whole-pane child is hidden.
 
-#include "platform/game_object.h"
+#include "engine/core/game_object.h"
 
 namespace reach::game {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/event_list.h"
+#include "engine/core/event_list.h"
 
 #include "player/i_interactable.h"
 #include "world/applicables.h"

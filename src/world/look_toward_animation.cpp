@@ -1,11 +1,11 @@
 #include "world/look_toward_animation.h"
 
-#include "platform/content_check.h"
-#include "platform/field_format.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/settings_store.h"
-#include "platform/world.h"
+#include "engine/content/content_check.h"
+#include "engine/core/field_format.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/settings_store.h"
+#include "engine/core/world.h"
 
 #include "level/game_manager.h"
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/animation.h"
-#include "platform/transform.h"
+#include "engine/animation/animation.h"
+#include "engine/core/transform.h"
 
 namespace reach::game {
 

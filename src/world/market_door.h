@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "platform/animation.h"
-#include "platform/game_object.h"
+#include "engine/animation/animation.h"
+#include "engine/core/game_object.h"
 
 #include "player/i_interactable.h"
 #include "world/applicables.h"

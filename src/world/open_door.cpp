@@ -1,6 +1,6 @@
 #include "world/open_door.h"
 
-#include "platform/tween.h"
+#include "engine/core/tween.h"
 
 namespace reach::game {
 

@@ -2,8 +2,8 @@
 // A door that slides to a world position in 0.5 s when acted on (by the blue
 // hand; it shows no message). It counts as open from the start of the slide.
 
-#include "platform/game_object.h"
-#include "platform/math.h"
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
 
 #include "player/i_interactable.h"
 #include "world/applicables.h"

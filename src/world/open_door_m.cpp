@@ -1,7 +1,7 @@
 #include "world/open_door_m.h"
 
-#include "platform/content_check.h"
-#include "platform/line_renderer.h"
+#include "engine/content/content_check.h"
+#include "engine/render/line_renderer.h"
 
 #include "level/game_manager.h"
 #include "player/player_shoot_controller.h"

@@ -3,9 +3,9 @@
 // hand's line at the post's "Point"; touching the second completes it and
 // plays the body clip. Nothing checks the order, or the pick-up.
 
-#include "platform/animation.h"
-#include "platform/game_object.h"
-#include "platform/math.h"
+#include "engine/animation/animation.h"
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
 
 #include "player/i_interactable.h"
 #include "world/key.h"

@@ -1,7 +1,7 @@
 #include "world/pole.h"
 
-#include "platform/game_object.h"
-#include "platform/physics.h"
+#include "engine/core/game_object.h"
+#include "engine/physics/physics.h"
 
 namespace reach::game {
 

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "platform/component.h"
-#include "platform/event_list.h"
+#include "engine/core/component.h"
+#include "engine/core/event_list.h"
 
 #include "player/i_interactable.h"
 

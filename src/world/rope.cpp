@@ -1,8 +1,8 @@
 #include "world/rope.h"
 
-#include "platform/input.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "engine/core/input.h"
+#include "engine/core/tween.h"
+#include "engine/core/world.h"
 
 namespace reach::game {
 

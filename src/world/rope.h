@@ -7,8 +7,8 @@
 #include <deque>
 #include <vector>
 
-#include "platform/spline.h"
-#include "platform/transform.h"
+#include "engine/animation/spline.h"
+#include "engine/core/transform.h"
 
 namespace reach::game {
 

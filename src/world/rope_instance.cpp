@@ -1,8 +1,8 @@
 #include "world/rope_instance.h"
 
-#include "platform/game_object.h"
-#include "platform/physics.h"
-#include "platform/transform.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/physics.h"
 
 namespace reach::game {
 

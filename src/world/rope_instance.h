@@ -1,7 +1,7 @@
 #pragma once
 // A rope piece that jumps to where it touched an object tagged "RopeBander".
 
-#include "platform/component.h"
+#include "engine/core/component.h"
 
 namespace reach::game {
 

@@ -1,7 +1,7 @@
 #include "world/rotate_obj.h"
 
-#include "platform/time.h"
-#include "platform/transform.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
 
 namespace reach::game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Spins its object about its own local z axis at a constant 25 degrees a second.
 
-#include "platform/component.h"
+#include "engine/core/component.h"
 
 namespace reach::game {
 

@@ -1,7 +1,7 @@
 #include "world/rotator.h"
 
-#include "platform/transform.h"
-#include "platform/tween.h"
+#include "engine/core/transform.h"
+#include "engine/core/tween.h"
 
 namespace reach::game {
 

@@ -3,7 +3,7 @@
 // The busy flag goes up with a turn's first tween update (not when it is
 // asked for) and down with any turn's completion; the +90 turn ignores it.
 
-#include "platform/component.h"
+#include "engine/core/component.h"
 
 namespace reach::game {
 

@@ -1,10 +1,10 @@
 #include "world/xiangsu_body_controller.h"
 
-#include "platform/content_check.h"
-#include "platform/field_format.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/physics.h"
+#include "engine/content/content_check.h"
+#include "engine/core/field_format.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics.h"
 
 #include "level/game_manager.h"
 

@@ -4,10 +4,10 @@
 // scene events to a new point (then chases again) or to its death point
 // (then dies and wins the level).
 
-#include "platform/animation.h"
-#include "platform/navigation.h"
-#include "platform/routine.h"
-#include "platform/transform.h"
+#include "engine/animation/animation.h"
+#include "engine/core/routine.h"
+#include "engine/core/transform.h"
+#include "engine/navigation/navigation.h"
 
 namespace reach::game {
 

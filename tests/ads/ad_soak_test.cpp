@@ -13,14 +13,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ad_sdk.h"
-#include "platform/content_library.h"
-#include "platform/log.h"
-#include "platform/routine_scheduler.h"
-#include "platform/settings_store.h"
-#include "platform/timed_calls.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "engine/ads/ad_sdk.h"
+#include "engine/content/content_library.h"
+#include "engine/core/log.h"
+#include "engine/core/routine_scheduler.h"
+#include "engine/core/settings_store.h"
+#include "engine/core/timed_calls.h"
+#include "engine/core/tween.h"
+#include "engine/core/world.h"
 
 #include "ads/ad_controller.h"
 

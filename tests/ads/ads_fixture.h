@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ad_sdk.h"
+#include "engine/ads/ad_sdk.h"
 
 #include "ads/ad_controller.h"
 #include "support/world_fixture.h"

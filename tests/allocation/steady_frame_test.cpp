@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/physics.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "engine/core/tween.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
 
 #include "support/world_fixture.h"
 

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/component.h"
-#include "platform/input_script.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "engine/core/component.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input_script.h"
 
 #include "app/headless_run.h"
 #include "support/world_fixture.h"

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/debug_components.h"
-#include "platform/settings_store.h"
-#include "platform/world.h"
+#include "engine/core/debug_components.h"
+#include "engine/core/settings_store.h"
+#include "engine/core/world.h"
 
 #include "support/world_fixture.h"
 

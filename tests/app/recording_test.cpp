@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/debug_components.h"
-#include "platform/settings_store.h"
-#include "platform/world.h"
+#include "engine/core/debug_components.h"
+#include "engine/core/settings_store.h"
+#include "engine/core/world.h"
 
 #include "app/headless_run.h"
 #include "app/play_tools.h"

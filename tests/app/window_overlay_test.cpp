@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ad_sdk.h"
-#include "platform/world.h"
+#include "engine/ads/ad_sdk.h"
+#include "engine/core/world.h"
 
 #include "support/world_fixture.h"
 

@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/log.h"
+#include "engine/core/log.h"
 
 #include "app/command.h"
 #include "support/world_fixture.h"

@@ -15,7 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/log.h"
+#include "engine/core/log.h"
 
 #include "app/command.h"
 #include "app/headless_run.h"

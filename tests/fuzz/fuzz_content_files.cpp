@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/world.h"
+#include "engine/core/world.h"
 
 #include "fuzz_files.h"
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/deploy_settings.h"
+#include "engine/content/deploy_settings.h"
 
 #include "fuzz_files.h"
 

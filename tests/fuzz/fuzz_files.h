@@ -11,8 +11,8 @@
 
 #include <stdlib.h>
 
-#include "platform/content_library.h"
-#include "platform/log.h"
+#include "engine/content/content_library.h"
+#include "engine/core/log.h"
 
 namespace reach::fuzz {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/input_script.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace reach;

@@ -13,12 +13,12 @@
 
 #include <stdlib.h>
 
-#include "platform/component.h"
-#include "platform/content_library.h"
-#include "platform/event_list.h"
-#include "platform/layers.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "engine/content/content_library.h"
+#include "engine/core/component.h"
+#include "engine/core/event_list.h"
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace reach::fuzz {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/content_document.h"
+#include "engine/content/content_document.h"
 
 namespace {
 

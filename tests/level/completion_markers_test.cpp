@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/settings_store.h"
+#include "engine/core/settings_store.h"
 
 #include "level/save_chapter.h"
 #include "level/save_on_complete.h"

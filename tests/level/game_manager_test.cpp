@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/physics.h"
-#include "platform/render_components.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render_components.h"
 
 #include "level/elvator_save.h"
 #include "level/level_fixture.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/settings_store.h"
-#include "platform/ui_canvas.h"
+#include "engine/core/settings_store.h"
+#include "engine/ui/ui_canvas.h"
 
 #include "level/game_manager.h"
 #include "level/save_chapter.h"

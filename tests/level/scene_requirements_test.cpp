@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/content_library.h"
+#include "engine/content/content_library.h"
 
 #include "support/world_fixture.h"
 

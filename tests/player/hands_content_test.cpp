@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/content_library.h"
+#include "engine/content/content_library.h"
 
 #include "hands_fixture.h"
 

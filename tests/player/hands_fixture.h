@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "platform/line_renderer.h"
-#include "platform/physics.h"
-#include "platform/registry.h"
-#include "platform/transform.h"
-#include "platform/tween.h"
+#include "engine/core/registry.h"
+#include "engine/core/transform.h"
+#include "engine/core/tween.h"
+#include "engine/physics/physics.h"
+#include "engine/render/line_renderer.h"
 
 #include "player/hand_grapper.h"
 #include "player/i_interactable.h"

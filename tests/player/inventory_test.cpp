@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/registry.h"
+#include "engine/core/registry.h"
 
 #include "player/item.h"
 #include "player/player_collection.h"

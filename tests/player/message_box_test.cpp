@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/registry.h"
-#include "platform/tween.h"
+#include "engine/core/registry.h"
+#include "engine/core/tween.h"
 
 #include "player/hand_grapper.h"
 #include "player/interactable_object.h"

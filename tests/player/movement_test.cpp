@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/audio.h"
-#include "platform/input.h"
-#include "platform/joystick.h"
-#include "platform/physics.h"
-#include "platform/render_components.h"
-#include "platform/transform.h"
+#include "engine/audio/audio.h"
+#include "engine/core/input.h"
+#include "engine/core/transform.h"
+#include "engine/input/joystick.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render_components.h"
 
 #include "player/camera_movement.h"
 #include "player/first_person_controller.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/physics.h"
-#include "platform/render_components.h"
-#include "platform/ui.h"
-#include "platform/world.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render_components.h"
+#include "engine/ui/ui.h"
 
 #include "player/interactable_manager.h"
 #include "player/interactable_ui.h"

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
-#include "platform/world.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace reach::testing {
 

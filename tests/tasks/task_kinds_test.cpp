@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/line_renderer.h"
+#include "engine/render/line_renderer.h"
 
 #include "level/game_manager.h"
 #include "player/hand_grapper.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/registry.h"
+#include "engine/core/registry.h"
 
 #include "tasks/task_manager_holder.h"
 #include "tasks_fixture.h"

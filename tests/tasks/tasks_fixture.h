@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/physics.h"
-#include "platform/world.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
 
 #include "support/world_fixture.h"
 #include "tasks/task_key.h"

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/render_components.h"
-#include "platform/settings_store.h"
+#include "engine/core/settings_store.h"
+#include "engine/render/render_components.h"
 
 #include "ui/chpt_selector.h"
 #include "ui/event_btn.h"

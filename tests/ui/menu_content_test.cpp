@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/content_library.h"
-#include "platform/settings_store.h"
+#include "engine/content/content_library.h"
+#include "engine/core/settings_store.h"
 
 #include "ui/chpt_selector.h"
 #include "ui/guidance.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/settings_store.h"
+#include "engine/core/settings_store.h"
 
 #include "player/camera_movement.h"
 #include "support/world_fixture.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/ui.h"
+#include "engine/ui/ui.h"
 
 #include "support/world_fixture.h"
 

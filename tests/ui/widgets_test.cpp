@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
+#include "engine/core/log.h"
 
 #include "ui/btn_clicker.h"
 #include "ui/fade_in_out.h"

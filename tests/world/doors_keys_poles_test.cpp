@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/animation.h"
-#include "platform/line_renderer.h"
-#include "platform/physics.h"
-#include "platform/registry.h"
-#include "platform/render_components.h"
+#include "engine/animation/animation.h"
+#include "engine/core/registry.h"
+#include "engine/physics/physics.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/render_components.h"
 
 #include "level/game_manager.h"
 #include "player/player_shoot_controller.h"

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/animation.h"
-#include "platform/navigation.h"
-#include "platform/physics.h"
-#include "platform/settings_store.h"
+#include "engine/animation/animation.h"
+#include "engine/core/settings_store.h"
+#include "engine/navigation/navigation.h"
+#include "engine/physics/physics.h"
 
 #include "level/level_fixture.h"
 #include "world/look_toward_animation.h"

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/input.h"
-#include "platform/physics.h"
-#include "platform/spline.h"
-#include "platform/transform.h"
+#include "engine/animation/spline.h"
+#include "engine/core/input.h"
+#include "engine/core/transform.h"
+#include "engine/physics/physics.h"
 
 #include "support/world_fixture.h"
 #include "world/rope_instance.h"

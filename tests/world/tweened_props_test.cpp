@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/render_components.h"
+#include "engine/render/render_components.h"
 
 #include "support/world_fixture.h"
 #include "world/camera_rotations.h"

@@ -1,0 +1,213 @@
+#pragma once
+// A scene as the loader sees it before anything exists: the tree of objects
+// with prefabs expanded and overrides applied, each component remembering
+// where its field values come from. Checked whole, then built; internal to the
+// content loader.
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/content/content_document.h"
+#include "engine/content/impl/content_values.h"
+#include "engine/core/layers.h"
+#include "engine/core/math.h"
+#include "engine/core/registry.h"
+
+namespace reach {
+class Component;
+class GameObject;
+class World;
+}  // namespace reach
+
+namespace reach::content {
+
+class AssetStore;
+
+inline constexpr uint32_t kNoObject = UINT32_MAX;
+// Objects one scene or prefab may expand to, and how deep they may nest
+// (the loader, the world and its tools walk hierarchies recursively).
+inline constexpr size_t kMaxObjects = 200'000;
+inline constexpr uint32_t kMaxObjectDepth = 256;
+
+// Where a piece of content was written, which decides how its paths resolve.
+struct Scope {
+  const Document* doc = nullptr;
+  uint32_t root = kNoObject;  // in a prefab: its instance root, which "../" can't leave
+  bool in_prefab = false;     // "../" stops at the prefab's root
+  // False while a prefab is checked on its own: its absolute paths ("/UI")
+  // name objects of the scenes that instance it, so they are checked there.
+  bool scene_known = true;
+};
+
+struct FieldSource {
+  Scope scope;
+  NodeId map = kNoNode;  // mapping of field names to values
+};
+
+struct ComponentDraft {
+  const TypeInfo* type = nullptr;
+  bool enabled = true;
+  bool from_prefab = false;       // declared in a prefab file
+  const Document* doc = nullptr;  // where it was declared
+  NodeId node = kNoNode;
+  std::vector<FieldSource> sources;  // applied in order, later ones win
+};
+
+struct ObjectDraft {
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+  bool active = true;
+  Vector3 position{0, 0, 0};
+  Vector3 euler{0, 0, 0};
+  Vector3 scale{1, 1, 1};
+  uint32_t parent = kNoObject;
+  uint32_t depth = 0;  // 0 for a root
+  std::vector<uint32_t> children;
+  std::vector<ComponentDraft> components;
+  const Document* doc = nullptr;  // where it was declared
+  NodeId node = kNoNode;
+  // The outermost prefab instance this object came from, where a scene
+  // writer fixes what the prefab leaves open.
+  const Document* instance_doc = nullptr;
+  NodeId instance_node = kNoNode;
+  bool placeholder = false;  // stands in for a prefab that could not be read
+};
+
+struct SceneDraft {
+  std::vector<ObjectDraft> objects;
+  std::vector<uint32_t> roots;
+
+  // "/Root/Child" for messages.
+  std::string PathOf(uint32_t object) const;
+};
+
+// Prefab documents by name ("doors/door"); reports missing or broken files
+// once, at the node that names them.
+class PrefabSource {
+ public:
+  virtual ~PrefabSource() = default;
+  virtual const Document* Prefab(std::string_view name, const Document& from, NodeId at,
+                                 std::vector<ContentError>& errors) = 0;
+};
+
+// What build.yaml declares for every scene.
+struct ProjectRules {
+  LayerTable layers;
+  bool tags_declared = false;  // when false any tag goes
+  std::set<std::string, std::less<>> tags;
+};
+
+// Expands scene and prefab documents into a SceneDraft.
+class SceneAssembler {
+ public:
+  SceneAssembler(SceneDraft& draft, PrefabSource& prefabs, const ProjectRules& rules,
+                 std::vector<ContentError>& errors);
+
+  // A scene file: a mapping with `objects:` (an empty file is an empty scene).
+  void AddScene(const Document& doc);
+  // A prefab file on its own, as one instance at the root.
+  void AddPrefab(const Document& doc, std::string_view name);
+
+  // Every prefab expanded so far (lint checks each prefab inside its users).
+  const std::set<std::string, std::less<>>& expanded() const { return expanded_; }
+
+ private:
+  enum class Mode { Plain, Instance, Override };
+  uint32_t AddObject(const Document& d, NodeId node, uint32_t parent, const Scope& scope,
+                     bool prefab_root);
+  uint32_t AddInstance(const Document& d, NodeId node, NodeId prefab, uint32_t parent,
+                       const Scope& scope, bool prefab_root);
+  uint32_t NewObject(uint32_t parent, const Document& d, NodeId node);
+  uint32_t Placeholder(const Document& d, NodeId node, NodeId prefab, uint32_t parent);
+  void ApplyKeys(uint32_t object, const Document& d, NodeId node, const Scope& scope, Mode mode);
+  void ApplyTransform(ObjectDraft& o, const Document& d, NodeId node);
+  void ApplyComponents(uint32_t object, const Document& d, NodeId list, const Scope& scope,
+                       bool merge);
+  void ApplyOverrides(uint32_t root, const Document& d, NodeId map, const Scope& scope);
+  bool ReadName(const Document& d, NodeId n, std::string& out);
+  void Error(const Document& d, NodeId at, std::string message);
+
+  SceneDraft& draft_;
+  PrefabSource& prefabs_;
+  const ProjectRules& rules_;
+  std::vector<ContentError>& errors_;
+  void PushPrefab(std::string_view name);
+  void PopPrefab();
+  std::string ChainText() const;
+
+  std::vector<std::string> prefab_stack_;        // instances being expanded, for messages
+  std::set<std::string, std::less<>> on_stack_;  // the same, for cycles at any depth
+  std::set<std::string, std::less<>> expanded_;
+  bool standalone_ = false;  // checking one prefab file, outside any scene
+  const Document* instance_doc_ = nullptr;
+  NodeId instance_node_ = kNoNode;
+  bool too_many_reported_ = false;
+};
+
+// --- paths (content_references.cpp) ---
+
+struct PathLookup {
+  uint32_t object = kNoObject;
+  std::string error;  // empty with no object: a placeholder was in the way, stay quiet
+};
+// `/A/B` (scenes only), `./B`, `../B`, `.`, `..` from `holder` under `scope`.
+PathLookup ResolvePath(const SceneDraft& draft, std::string_view path, uint32_t holder,
+                       const Scope& scope);
+// "B/C" below `from`, by child names.
+PathLookup FindBelow(const SceneDraft& draft, uint32_t from, std::string_view names);
+
+// A content name: "doors/door", no empty, "." or ".." parts, no backslash.
+bool IsValidContentName(std::string_view name);
+
+// --- checking and building (content_scene_binder.cpp) ---
+
+// Checks every field value of a SceneDraft, then builds it into a World.
+class SceneBinder final : public ValueContext {
+ public:
+  SceneBinder(const SceneDraft& draft, AssetStore& assets, const ProjectRules& rules);
+  ~SceneBinder() override;
+
+  // Every value against its field; `required`: also required fields left empty.
+  void Check(std::vector<ContentError>& errors, bool required);
+  // Creates the objects and components in hierarchy order, then sets every
+  // field. Call inside World::Build, after a clean Check.
+  void Build(World& world);
+  // After a clean Check: builds the scene inert in a scratch world and runs
+  // every component type's scene requirements (content_check.h).
+  void CheckRequirements(std::vector<ContentError>& errors);
+
+  void Error(const Document& doc, NodeId at, std::string message) override;
+  std::optional<ObjectHandle> Reference(const Document& doc, NodeId node,
+                                        std::type_index want) override;
+  std::optional<ObjectHandle> AssetReference(const Document& doc, NodeId node,
+                                             std::type_index want) override;
+  bool EventCall(const Document& doc, NodeId node, int event_arg_count,
+                 PersistentCall* out) override;
+  const LayerTable& layers() const override { return rules_.layers; }
+
+ private:
+  struct Target;
+  bool ResolveTarget(const Document& doc, NodeId path_node, NodeId component_node,
+                     std::type_index want, Target& out);
+  void CheckComponent(uint32_t object, const ComponentDraft& c, bool required);
+  void ApplyComponent(uint32_t object, const ComponentDraft& c, Component& component);
+
+  const SceneDraft& draft_;
+  AssetStore& assets_;
+  const ProjectRules& rules_;
+  std::vector<ContentError>* errors_ = nullptr;  // null while building
+  const TypeInfo* label_type_ = nullptr;         // messages name the field being read
+  const FieldInfo* label_field_ = nullptr;
+  uint32_t holder_ = kNoObject;  // object whose component is read
+  Scope scope_;
+  std::map<std::string, bool, std::less<>> asset_checked_;
+  std::vector<GameObject*> created_;
+  std::vector<std::vector<Component*>> components_;
+};
+
+}  // namespace reach::content

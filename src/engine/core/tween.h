@@ -1,0 +1,191 @@
+#pragma once
+// Tweens: a value or a property of an object moved from one value to another
+// over a duration, advanced at step 6 of every frame (a tween made earlier in
+// the same frame advances in that frame too).
+//
+//   Tween::Value(*this, 0, 1, 0.5f, [this](float v) { group->SetAlpha(v); })
+//       .SetEase(Ease::OutQuad)
+//       .OnComplete([this] { ... });
+//
+// Loops are ping-pong legs: a leg ends at each end reached; after the last
+// leg the tween completes (2 legs: out and back, completing once at the
+// start). A tween whose owner or target is destroyed, or that is killed,
+// stops without calling back.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "engine/core/ease.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace reach {
+
+class Transform;
+class World;
+
+struct TweenHandle {
+  uint32_t index = 0;
+  uint32_t generation = 0;
+  bool IsNull() const { return generation == 0; }
+  friend bool operator==(const TweenHandle&, const TweenHandle&) = default;
+};
+
+// How a property tween reads and writes its target. `read` runs once, at the
+// tween's first update, to capture the start value.
+struct TweenTrack {
+  Vector4 (*read)(Object& target, int axis) = nullptr;
+  void (*write)(Object& target, const Vector4& value, int axis) = nullptr;
+};
+
+class TweenSystem;
+
+// A started tween; the setters apply before its first update.
+class Tween {
+ public:
+  Tween() = default;
+
+  // --- factories (the owner's world runs them) ---
+  // `owner` is a GameObject or Component; the tween dies with it.
+  static Tween Value(Object& owner, float from, float to, float duration,
+                     std::function<void(float)> on_value);
+  static Tween Move(Transform& target, const Vector3& to, float duration);  // world position
+  static Tween MoveX(Transform& target, float to, float duration);          // one world axis
+  static Tween MoveY(Transform& target, float to, float duration);
+  static Tween MoveZ(Transform& target, float to, float duration);
+  static Tween MoveLocalX(Transform& target, float to, float duration);  // one local axis
+  static Tween MoveLocalY(Transform& target, float to, float duration);
+  static Tween MoveLocalZ(Transform& target, float to, float duration);
+  static Tween Scale(Transform& target, const Vector3& to, float duration);  // local scale
+  // Turns a world Euler angle (axis 0 x, 1 y, 2 z) to `degrees`, aiming at the
+  // equivalent of `degrees` (±360) nearest the start; the others keep their values.
+  static Tween RotateAxis(Transform& target, int axis, float degrees, float duration);
+  static Tween RotateY(Transform& target, float degrees, float duration) {
+    return RotateAxis(target, 1, degrees, duration);
+  }
+  // A property of any object, through a track (canvas alpha, colours, UI rects).
+  static Tween Custom(Object& target, const TweenTrack& track, const Vector4& to, float duration,
+                      int axis = 0);
+  // Calls `fn` once after `delay` seconds, unless the owner is gone by then.
+  static Tween DelayedCall(Object& owner, float delay, std::function<void()> fn);
+
+  static void Kill(TweenHandle handle);
+  static void KillAll(const Object& target);  // every tween owned by or driving it
+  static bool IsActive(TweenHandle handle);
+
+  // --- setters ---
+  Tween& SetEase(Ease ease);
+  Tween& SetDelay(float seconds);
+  // Legs of a ping-pong loop; -1 loops forever. The default is one leg.
+  Tween& SetLoopPingPong(int legs);
+  Tween& OnStart(std::function<void()> fn);        // at the first update (after any delay)
+  Tween& OnUpdate(std::function<void(float)> fn);  // eased value (Value) or progress (others)
+  Tween& OnComplete(std::function<void()> fn);
+
+  void Kill() { Kill(handle_); }
+  bool IsActive() const { return IsActive(handle_); }
+  TweenHandle handle() const { return handle_; }
+  operator TweenHandle() const { return handle_; }
+
+ private:
+  friend class TweenSystem;
+  Tween(TweenSystem* system, TweenHandle handle) : system_(system), handle_(handle) {}
+  TweenSystem* system_ = nullptr;
+  TweenHandle handle_;
+};
+
+// Owns and advances a world's tweens. Engine-internal; use Tween.
+class TweenSystem {
+ public:
+  TweenSystem() = default;
+  TweenSystem(const TweenSystem&) = delete;
+  TweenSystem& operator=(const TweenSystem&) = delete;
+
+  Tween StartValue(ObjectHandle owner, float from, float to, float duration,
+                   std::function<void(float)> on_value);
+  Tween StartTrack(ObjectHandle target, const TweenTrack& track, const Vector4& to, float duration,
+                   int axis, bool nearest_angle = false);
+  Tween StartDelayedCall(ObjectHandle owner, float delay, std::function<void()> fn);
+
+  void Kill(TweenHandle handle);
+  void KillAll(ObjectHandle target);
+  // Kills, without callbacks, every tween whose owner or target matches; the
+  // world calls it for each batch of destroyed objects.
+  template <class Pred>
+  void KillIf(Pred&& target_matches) {
+    for (size_t i = 0; i < active_.size(); ++i)
+      if (!active_[i].target.IsNull() && target_matches(active_[i].target)) {
+        active_[i].flags |= kKilled;
+        first_dead_ = std::min(first_dead_, i);
+      }
+  }
+  bool IsActive(TweenHandle handle) const;
+  int ActiveCount() const;
+
+  // Step 6.
+  void Advance(float dt);
+  // Step 6 of a paused frame: only tweens whose owner or target passes
+  // `runs` advance. Costs a call per tween, only while paused.
+  void Advance(float dt, const std::function<bool(ObjectHandle)>& runs);
+
+ private:
+  friend class Tween;
+  void Step(float dt, const std::function<bool(ObjectHandle)>* runs);
+  enum class Kind : uint8_t { Value, Track, Call };
+  enum Flag : uint8_t {
+    kStarted = 1,
+    kReverse = 2,
+    kKilled = 4,
+    kNearestAngle = 8,
+    kHasUpdate = 16,
+    kPlainValue = 32,  // a forward, linear value tween without extras: the fast path
+  };
+
+  // What the per-frame step touches, contiguous in creation order.
+  struct Hot {
+    uint32_t slot = 0;
+    ObjectHandle target;
+    float from = 0, to = 0;  // Value tweens; tracks keep vectors in Cold
+    float duration = 0;
+    float delay_left = 0;
+    double elapsed = 0;
+    double inv_duration = 0;  // 1 / duration, or 0 for zero-length tweens
+    int32_t legs = 1;
+    int32_t legs_done = 0;
+    Ease ease = Ease::Linear;
+    Kind kind = Kind::Value;
+    uint8_t flags = 0;
+    std::function<void(float)> on_value;
+  };
+  // The rest, by slot; slots are stable while callbacks run.
+  struct Cold {
+    uint32_t generation = 1;
+    uint32_t hot_index = 0;
+    bool in_use = false;
+    int axis = 0;
+    TweenTrack track;
+    Vector4 from{0}, to{0};
+    std::function<void()> on_start;
+    std::function<void(float)> on_update;
+    std::function<void()> on_complete;
+  };
+
+  TweenHandle Allocate(Kind kind, ObjectHandle target, float duration);
+  Hot* Get(TweenHandle h);
+  const Hot* Get(TweenHandle h) const;
+  // Writes progress p (0..1 within the current leg); false if the target is gone.
+  bool Apply(Hot& h, float p);
+  void Release(uint32_t slot);
+
+  std::vector<Hot> active_;
+  std::deque<Cold> slots_;
+  std::vector<uint32_t> free_;
+  bool advancing_ = false;
+  size_t first_dead_ = SIZE_MAX;  // lowest index in active_ that may be killed
+};
+
+}  // namespace reach

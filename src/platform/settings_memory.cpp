@@ -1,9 +1,0 @@
-#include "platform/settings_store.h"
-
-namespace reach {
-
-std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
-  return std::unique_ptr<SettingsStore>(new SettingsStore());
-}
-
-}  // namespace reach

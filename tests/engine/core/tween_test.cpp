@@ -1,0 +1,176 @@
+// Tweens: legs, callbacks, targets that go away.
+
+#include "engine/core/tween.h"
+
+#include <gtest/gtest.h>
+
+#include "support/world_fixture.h"
+
+namespace reach {
+namespace {
+
+using testing::WorldTest;
+
+using TweenTest = WorldTest;
+
+TEST_F(TweenTest, ValueTweenReachesItsEndExactlyAndCompletesOnce) {
+  GameObject* go = Make("a");
+  std::vector<float> values;
+  int completed = 0;
+  Tween::Value(*go, 1.3f, 5.0f, 1.0f, [&](float v) { values.push_back(v); }).OnComplete([&] {
+    ++completed;
+  });
+  StepSeconds(1.0);
+  EXPECT_EQ(completed, 1);
+  ASSERT_FALSE(values.empty());
+  EXPECT_FLOAT_EQ(values.back(), 5.0f);
+  EXPECT_NEAR(values.front(), 1.3f + 3.7f / 60, 1e-4);
+  Step(5);
+  EXPECT_EQ(completed, 1);
+}
+
+TEST_F(TweenTest, PingPongOfTwoLegsReturnsToItsStartAndCompletesAfterTheSecond) {
+  GameObject* go = Make("door");
+  go->transform().SetPosition({0, 1, 0});
+  int completed = 0;
+  double completed_at = 0;
+  Tween::MoveY(go->transform(), 4.0f, 0.5f).SetLoopPingPong(2).OnComplete([&] {
+    ++completed;
+    completed_at = Time::time();
+  });
+  StepSeconds(0.5);
+  EXPECT_NEAR(go->transform().position().y, 4.0f, 1e-4);
+  EXPECT_EQ(completed, 0);
+  StepSeconds(0.5);
+  EXPECT_EQ(completed, 1);
+  EXPECT_NEAR(completed_at, 1.0, 1.0 / 60 + 1e-6);
+  EXPECT_FLOAT_EQ(go->transform().position().y, 1.0f);
+  Step(30);
+  EXPECT_EQ(completed, 1);
+}
+
+TEST_F(TweenTest, OnStartRunsAtTheFirstUpdateAfterTheDelay) {
+  GameObject* go = Make("a");
+  double started_at = -1;
+  Tween::Value(*go, 0, 1, 1.0f, [](float) {}).SetDelay(0.5f).OnStart([&] {
+    started_at = Time::time();
+  });
+  EXPECT_LT(started_at, 0) << "not at creation";
+  Step(29);
+  EXPECT_LT(started_at, 0);
+  Step(1);
+  EXPECT_NEAR(started_at, 0.5, 1e-5);
+}
+
+TEST_F(TweenTest, MadeEarlierInTheFrameAdvancesInThatFrame) {
+  struct Starter : Component {
+    float seen = -1;
+    bool made = false;
+    void Update() override {
+      if (made) return;
+      made = true;
+      Tween::Value(*this, 0, 1, 1.0f, [this](float v) { seen = v; });
+    }
+  };
+  auto* s = Make("s")->AddComponent<Starter>();
+  Step(1, 0.25f);
+  EXPECT_FLOAT_EQ(s->seen, 0.25f);
+}
+
+TEST_F(TweenTest, KilledOrOrphanedTweensNeverCallBack) {
+  GameObject* owner = Make("owner");
+  GameObject* moved = Make("moved");
+  int calls = 0;
+  Tween killed = Tween::Value(*owner, 0, 1, 0.2f, [&](float) { ++calls; });
+  killed.OnComplete([&] { ++calls; }).OnStart([&] { ++calls; });
+  killed.Kill();
+  EXPECT_FALSE(killed.IsActive());
+
+  GameObject* doomed = Make("doomed");
+  Tween::Value(*doomed, 0, 1, 0.2f, [&](float) { ++calls; }).OnComplete([&] { ++calls; });
+  Tween::Move(moved->transform(), {1, 1, 1}, 0.2f).OnComplete([&] { ++calls; });
+  world().Destroy(doomed);
+  world().Destroy(moved);
+  Step();  // destroyed at the end of this frame: the frame's updates still ran
+  const int before = calls;
+  StepSeconds(0.5);
+  EXPECT_EQ(calls, before);
+  EXPECT_EQ(world().tweens().ActiveCount(), 0);
+}
+
+TEST_F(TweenTest, RotateYAimsAtTheEquivalentAngleNearestTheStart) {
+  struct Case {
+    float start, target, expected;
+  };
+  // Starts are read back in [0, 360) (-120 reads 240, a tie between 60 and 420).
+  // Of target, target-360, target+360: the target when strictly nearest,
+  // else the nearer of the others, +360 on a tie.
+  const Case cases[] = {
+      {0, 60, 60}, {300, 60, 420}, {240, 60, 420}, {-120, 60, 420}, {200, 20, 380}};
+  for (const Case& c : cases) {
+    GameObject* go = Make("cam");
+    go->transform().SetEulerAngles({0, c.start, 0});
+    std::vector<float> seen;
+    Tween::RotateY(go->transform(), c.target, 1.0f).OnUpdate([&](float) {
+      seen.push_back(go->transform().eulerAngles().y);
+    });
+    Step(30);  // half way
+    const float start = WrapDegrees360(c.start);
+    const float mid = WrapDegrees360(start + (c.expected - start) * 0.5f);
+    EXPECT_NEAR(seen.back(), mid, 0.05f) << "start " << c.start << " target " << c.target;
+    StepSeconds(1.0);
+  }
+}
+
+TEST_F(TweenTest, CallbacksMayStartAndKillTweens) {
+  GameObject* go = Make("a");
+  int second = 0;
+  TweenHandle other = Tween::Value(*go, 0, 1, 5.0f, [](float) {});
+  Tween::Value(*go, 0, 1, 0.1f, [](float) {}).OnComplete([&] {
+    Tween::Kill(other);
+    Tween::Value(*go, 0, 1, 0.1f, [&](float) { ++second; });
+  });
+  StepSeconds(0.5);
+  EXPECT_FALSE(Tween::IsActive(other));
+  EXPECT_GT(second, 0);
+}
+
+TEST_F(TweenTest, DelayedCallRunsOnceAfterItsDelay) {
+  GameObject* go = Make("a");
+  int calls = 0;
+  Tween::DelayedCall(*go, 0.3f, [&] { ++calls; });
+  Step(17);
+  EXPECT_EQ(calls, 0);
+  Step(1);
+  EXPECT_EQ(calls, 1);
+  StepSeconds(1);
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+}  // namespace reach
+
+namespace reach {
+namespace {
+
+// Fifty float 0.02 s frames sum to a hair under 1 s; a 1 s tween and a 1 s
+// wait must still end on the fiftieth frame, not the fifty-first.
+TEST_F(TweenTest, FloatFrameDeltasEndOnTheExpectedFrame) {
+  GameObject* go = Make("a");
+  int completed_frame = -1, resumed_frame = -1;
+  Tween::Value(*go, 0, 1, 1.0f, [](float) {}).OnComplete([&] {
+    completed_frame = static_cast<int>(Time::frameCount());
+  });
+  auto* host = go->AddComponent<Component>();
+  auto wait = [](int* frame) -> Routine {
+    co_await WaitForSeconds{1.0f};
+    *frame = static_cast<int>(Time::frameCount());
+  };
+  (void)host->StartCoroutine(wait(&resumed_frame));
+  Step(60, 0.02f);
+  EXPECT_EQ(completed_frame, 50);
+  EXPECT_EQ(resumed_frame, 50);
+}
+
+}  // namespace
+}  // namespace reach
