@@ -47,10 +47,12 @@ bench: $(BENCH_BUILD)/build.ninja
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_counters_tabular=true || exit 1; done
 
-# The content checks, and the sources against .clang-format.
+# The content checks, the includes against the layering, and the sources
+# against .clang-format.
 lint: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target reach
 	$(BUILD)/bin/reach lint content
+	@scripts/check-includes
 	@find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format --dry-run -Werror
 	@echo "lint: sources follow .clang-format"
 

@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/animation/animation.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
+#include "engine/render/keyframes.h"
 
 namespace reach {
 
