@@ -17,8 +17,11 @@
 #include "engine/content/content_library.h"
 #include "engine/core/component.h"
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+
+#include "all_types.h"
 
 namespace reach::bench {
 
@@ -66,11 +69,15 @@ REACH_ENUM(reach::bench::BenchMode, {{"Idle", 0}, {"Patrol", 1}, {"Chase", 2}});
 
 namespace reach::bench {
 
-REACH_REGISTER(BenchMover);
-REACH_REGISTER(BenchLabel);
-REACH_REGISTER(BenchLink);
-
 namespace {
+
+// The generated scenes name them.
+void RegisterBenchTypes() {
+  Registry& registry = Registry::Instance();
+  registry.Add<BenchMover>("BenchMover");
+  registry.Add<BenchLabel>("BenchLabel");
+  registry.Add<BenchLink>("BenchLink");
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -230,6 +237,20 @@ void BM_LintOnly(benchmark::State& state) {
 BENCHMARK(BM_LintOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
+
+// Registers what the game registers at start-up, and the bench's own types.
+void RegisterTypes() {
+  RegisterAllTypes(Registry::Instance());
+  RegisterBenchTypes();
+}
+
 }  // namespace reach::bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  reach::bench::RegisterTypes();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -13,12 +13,14 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/ease.h"
+#include "engine/core/registry.h"
 #include "engine/core/transform.h"
 #include "engine/core/tween.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_tween.h"
 
+#include "all_types.h"
 #include "bench_ratio.h"
 
 namespace reach {
@@ -225,6 +227,7 @@ void BM_RawMixedLoop(benchmark::State& state) {
 }  // namespace reach
 
 int main(int argc, char** argv) {
+  reach::RegisterAllTypes(reach::Registry::Instance());
   using reach::bench::RegisterPairs;
   RegisterPairs("reach::BM_WorldUpdateDispatch", reach::BM_WorldUpdateDispatch,
                 "reach::BM_RawVirtualLoop", reach::BM_RawVirtualLoop);

@@ -25,11 +25,13 @@
 #include <time.h>
 
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "engine/core/settings_store.h"
 #include "engine/core/world.h"
 #include "engine/input/input_script.h"
 #include "engine/navigation/navigation.h"
 
+#include "all_types.h"
 #include "app/caches.h"
 #include "app/content_source.h"
 
@@ -330,4 +332,7 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace reach
 
-int main(int argc, char** argv) { return reach::Main(argc, argv); }
+int main(int argc, char** argv) {
+  reach::RegisterAllTypes(reach::Registry::Instance());
+  return reach::Main(argc, argv);
+}

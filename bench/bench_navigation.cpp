@@ -11,11 +11,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/core/registry.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/navigation/navigation.h"
 #include "engine/physics/physics.h"
 
+#include "all_types.h"
 #include "bench_ratio.h"
 
 namespace reach {
@@ -128,6 +130,7 @@ BENCHMARK(reach::BM_EndPointProjection)->Unit(benchmark::kMicrosecond);
 
 // Prints the ratios after the runs, from the times just measured.
 int main(int argc, char** argv) {
+  reach::RegisterAllTypes(reach::Registry::Instance());
   const reach::bench::RatioReport report(&argc, argv);
   auto ratio = [&](const char* a, const char* b) { return report.Ratio(a, b); };
   std::printf("ratio build/cached_build          = %.1f (target >= 10)\n",

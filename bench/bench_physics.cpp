@@ -21,13 +21,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/core/registry.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/physics_baseline.h"
 
+#include "all_types.h"
 #include "bench_ratio.h"
+#include "physics_baseline.h"
 
 namespace reach {
 namespace {
@@ -290,6 +292,7 @@ BENCHMARK(reach::BM_StepRawBullet)
 
 // Prints the ratios after the runs, from the times just measured.
 int main(int argc, char** argv) {
+  reach::RegisterAllTypes(reach::Registry::Instance());
   const reach::bench::RatioReport report(&argc, argv);
   auto ns = [&](const std::string& name) { return report.Time("reach::" + name); };
   auto ratio = [&](const std::string& a, const std::string& b) {

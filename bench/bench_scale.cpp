@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/core/registry.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
@@ -19,6 +20,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 
+#include "all_types.h"
 #include "bench_ratio.h"
 
 namespace reach {
@@ -115,6 +117,7 @@ REACH_SCALE(reach::BM_ScaleWidgets);
 REACH_SCALE(reach::BM_ScaleCreate)->Iterations(3);
 
 int main(int argc, char** argv) {
+  reach::RegisterAllTypes(reach::Registry::Instance());
   const reach::bench::RatioReport report(&argc, argv);
   std::printf("%-18s %12s %12s %12s  (us per frame; create: per load)\n", "scale", "1k", "10k",
               "100k");

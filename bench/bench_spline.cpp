@@ -13,7 +13,9 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/animation/spline.h"
+#include "engine/core/registry.h"
 
+#include "all_types.h"
 #include "bench_ratio.h"
 
 namespace reach {
@@ -102,6 +104,7 @@ BENCHMARK(reach::BM_SplinePinAndSample)->Arg(16);
 
 // Prints the ratios after the runs, from the times just measured.
 int main(int argc, char** argv) {
+  reach::RegisterAllTypes(reach::Registry::Instance());
   const reach::bench::RatioReport report(&argc, argv);
   auto ratio = [&](const char* a, const char* b) { return report.Ratio(a, b); };
   std::printf("ratio evaluate_16/lerp          = %.2f (target <= 30)\n",

@@ -13,9 +13,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
 
+#include "all_types.h"
 #include "bench_ratio.h"
 
 namespace reach {
@@ -127,6 +129,7 @@ BENCHMARK(reach::BM_UILayoutAndRaycast);
 
 // Prints the ratios after the runs, from the times just measured.
 int main(int argc, char** argv) {
+  reach::RegisterAllTypes(reach::Registry::Instance());
   const reach::bench::RatioReport report(&argc, argv);
   auto ratio = [&](const char* a, const char* b) { return report.Ratio(a, b); };
   std::printf("ratio ui_raycast/plain_rect_loop         = %.2f (target <= 3.0)\n",

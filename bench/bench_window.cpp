@@ -16,9 +16,11 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "engine/core/settings_store.h"
 #include "engine/core/world.h"
 
+#include "all_types.h"
 #include "app/content_source.h"
 #include "app/headless_run.h"
 #include "app/window_game.h"
@@ -95,6 +97,7 @@ BENCHMARK(reach::BM_LevelFrameUndrawn)->Unit(benchmark::kMillisecond)->MinTime(1
 BENCHMARK(reach::BM_LevelFrameDrawn)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 
 int main(int argc, char** argv) {
+  reach::RegisterAllTypes(reach::Registry::Instance());
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   reach::CaptureLog quiet;

@@ -343,6 +343,4 @@ void AdController::Reflect(TypeBuilder<AdController>& t) {
       .ExecutionOrder(-200);
 }
 
-REACH_REGISTER(AdController);
-
 }  // namespace reach::game

@@ -47,6 +47,4 @@ void AdControllerLink::Reflect(TypeBuilder<AdControllerLink>& t) {
       .Method("ShowRewardedInterstitialAd", &AdControllerLink::ShowRewardedInterstitialAd);
 }
 
-REACH_REGISTER(AdControllerLink);
-
 }  // namespace reach::game

@@ -44,6 +44,4 @@ void AdDataRotator::Reflect(TypeBuilder<AdDataRotator>& t) {
       .Method("getMiddleInterData", &AdDataRotator::getMiddleInterData);
 }
 
-REACH_REGISTER(AdDataRotator);
-
 }  // namespace reach::game

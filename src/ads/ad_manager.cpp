@@ -96,6 +96,4 @@ void AdManager::Reflect(TypeBuilder<AdManager>& t) {
       .Method("firstGameInvoke", &AdManager::firstGameInvoke);
 }
 
-REACH_REGISTER(AdManager);
-
 }  // namespace reach::game

@@ -18,6 +18,4 @@ void initialiseads::Start() { world().LoadScene(world().activeSceneBuildIndex() 
 
 void initialiseads::Reflect(TypeBuilder<initialiseads>&) {}
 
-REACH_REGISTER(initialiseads);
-
 }  // namespace reach::game

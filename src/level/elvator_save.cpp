@@ -34,6 +34,4 @@ void ElvatorSave::Reflect(TypeBuilder<ElvatorSave>& t) {
   t.Field("SaveEvlator", &ElvatorSave::SaveEvlator);
 }
 
-REACH_REGISTER(ElvatorSave);
-
 }  // namespace reach::game

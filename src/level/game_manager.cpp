@@ -240,6 +240,4 @@ void GameManager::Reflect(TypeBuilder<GameManager>& t) {
       .ExecutionOrder(-100);
 }
 
-REACH_REGISTER(GameManager);
-
 }  // namespace reach::game

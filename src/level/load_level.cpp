@@ -22,6 +22,4 @@ void LoadLevel::Reflect(TypeBuilder<LoadLevel>& t) {
   t.Field("loadLevel", &LoadLevel::loadLevel).Method("_LoadLevel", &LoadLevel::_LoadLevel);
 }
 
-REACH_REGISTER(LoadLevel);
-
 }  // namespace reach::game

@@ -31,6 +31,4 @@ void SaveChapter::Reflect(TypeBuilder<SaveChapter>& t) {
       .Field("SOCs", &SaveChapter::SOCs);
 }
 
-REACH_REGISTER(SaveChapter);
-
 }  // namespace reach::game

@@ -27,6 +27,4 @@ void SaveOnComplete::Reflect(TypeBuilder<SaveOnComplete>& t) {
       .Method("DeleteComplete", &SaveOnComplete::DeleteComplete);
 }
 
-REACH_REGISTER(SaveOnComplete);
-
 }  // namespace reach::game

@@ -107,6 +107,4 @@ void CameraMovement::Reflect(TypeBuilder<CameraMovement>& t) {
       .Method("ToggleCrouch", &CameraMovement::ToggleCrouch);
 }
 
-REACH_REGISTER(CameraMovement);
-
 }  // namespace reach::game

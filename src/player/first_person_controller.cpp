@@ -94,6 +94,4 @@ void FirstPersonController::Reflect(TypeBuilder<FirstPersonController>& t) {
       .Method("Jump", &FirstPersonController::Jump);
 }
 
-REACH_REGISTER(FirstPersonController);
-
 }  // namespace reach::game

@@ -117,6 +117,4 @@ void HandGrapper::Reflect(TypeBuilder<HandGrapper>& t) {
       .ExecutionOrder(-10);
 }
 
-REACH_REGISTER(HandGrapper);
-
 }  // namespace reach::game

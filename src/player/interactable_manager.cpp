@@ -58,6 +58,4 @@ void InteractableManager::Reflect(TypeBuilder<InteractableManager>& t) {
       .Field("currentTarget", &InteractableManager::currentTarget);
 }
 
-REACH_REGISTER(InteractableManager);
-
 }  // namespace reach::game

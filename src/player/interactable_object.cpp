@@ -14,6 +14,4 @@ void InteractableObject::Reflect(TypeBuilder<InteractableObject>& t) {
       .Method("DoAnimation", &InteractableObject::DoAnimation);
 }
 
-REACH_REGISTER(InteractableObject);
-
 }  // namespace reach::game

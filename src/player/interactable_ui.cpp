@@ -54,6 +54,4 @@ void InteractableUI::Reflect(TypeBuilder<InteractableUI>& t) {
               static_cast<void (InteractableUI::*)(std::string)>(&InteractableUI::SetUIDetails));
 }
 
-REACH_REGISTER(InteractableUI);
-
 }  // namespace reach::game

@@ -10,6 +10,4 @@ void Item::Reflect(TypeBuilder<Item>& t) {
       .Field("msg", &Item::msg);
 }
 
-REACH_REGISTER(Item);
-
 }  // namespace reach::game

@@ -53,6 +53,4 @@ void PlayerCollection::Reflect(TypeBuilder<PlayerCollection>& t) {
       .Method("Remove", &PlayerCollection::Remove);
 }
 
-REACH_REGISTER(PlayerCollection);
-
 }  // namespace reach::game

@@ -13,6 +13,4 @@ void PlayerDetectionSystem::OnTriggerEnter(Collider& other) {
 
 void PlayerDetectionSystem::Reflect(TypeBuilder<PlayerDetectionSystem>&) {}
 
-REACH_REGISTER(PlayerDetectionSystem);
-
 }  // namespace reach::game

@@ -6,6 +6,4 @@ void Player_Event::Reflect(TypeBuilder<Player_Event>& t) {
   t.Field("OnActive", &Player_Event::OnActive).Field("OnDeactive", &Player_Event::OnDeactive);
 }
 
-REACH_REGISTER(Player_Event);
-
 }  // namespace reach::game

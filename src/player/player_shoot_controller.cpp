@@ -67,6 +67,4 @@ void PlayerShootController::Reflect(TypeBuilder<PlayerShootController>& t) {
       .Method("Shoot_Red_Hand", &PlayerShootController::Shoot_Red_Hand);
 }
 
-REACH_REGISTER(PlayerShootController);
-
 }  // namespace reach::game

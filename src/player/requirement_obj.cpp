@@ -12,6 +12,4 @@ void RequirementObj::Reflect(TypeBuilder<RequirementObj>& t) {
       .Field("msgActionBase", &RequirementObj::msgActionBase);
 }
 
-REACH_REGISTER(RequirementObj);
-
 }  // namespace reach::game

@@ -94,6 +94,4 @@ void Shooter::Reflect(TypeBuilder<Shooter>& t) {
       .Field("movePointRestPos", &Shooter::movePointRestPos);
 }
 
-REACH_REGISTER(Shooter);
-
 }  // namespace reach::game

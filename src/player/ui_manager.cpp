@@ -9,6 +9,4 @@ void UIManager::Reflect(TypeBuilder<UIManager>& t) {
       .Field("btnUnlocked", &UIManager::btnUnlocked);
 }
 
-REACH_REGISTER(UIManager);
-
 }  // namespace reach::game

@@ -12,6 +12,4 @@ void Task::Reflect(TypeBuilder<Task>& t) {
       .Field("taskManager", &Task::taskManager);
 }
 
-REACH_REGISTER(Task);
-
 }  // namespace reach::game

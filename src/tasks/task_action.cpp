@@ -26,6 +26,4 @@ void TaskAction::Reflect(TypeBuilder<TaskAction>& t) {
       .Method("CallOnComplete", &TaskAction::CallOnComplete);
 }
 
-REACH_REGISTER(TaskAction);
-
 }  // namespace reach::game

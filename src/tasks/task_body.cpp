@@ -80,6 +80,4 @@ void TaskBody::Reflect(TypeBuilder<TaskBody>& t) {
       .Method("Reset_Task", &TaskBody::Reset_Task);
 }
 
-REACH_REGISTER(TaskBody);
-
 }  // namespace reach::game

@@ -41,6 +41,4 @@ void TaskHand::Reflect(TypeBuilder<TaskHand>& t) {
       .Method("ResetTask", &TaskHand::ResetTask);
 }
 
-REACH_REGISTER(TaskHand);
-
 }  // namespace reach::game

@@ -13,6 +13,4 @@ void TaskKey::Reflect(TypeBuilder<TaskKey>& t) {
   t.Base<Task>().Method("Do_Task", &TaskKey::Do_Task).Method("Done_Task", &TaskKey::Done_Task);
 }
 
-REACH_REGISTER(TaskKey);
-
 }  // namespace reach::game

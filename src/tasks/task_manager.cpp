@@ -82,6 +82,4 @@ void TaskManager::Reflect(TypeBuilder<TaskManager>& t) {
       .Method("CallOnAllComplete", &TaskManager::CallOnAllComplete);
 }
 
-REACH_REGISTER(TaskManager);
-
 }  // namespace reach::game

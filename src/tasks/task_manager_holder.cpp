@@ -13,6 +13,4 @@ void TaskManagerHolder::Reflect(TypeBuilder<TaskManagerHolder>& t) {
   t.Field("manager", &TaskManagerHolder::manager);
 }
 
-REACH_REGISTER(TaskManagerHolder);
-
 }  // namespace reach::game

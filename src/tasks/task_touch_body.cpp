@@ -45,6 +45,4 @@ void TaskTouchBody::Reflect(TypeBuilder<TaskTouchBody>& t) {
       .Method("ResetTask", &TaskTouchBody::ResetTask);
 }
 
-REACH_REGISTER(TaskTouchBody);
-
 }  // namespace reach::game

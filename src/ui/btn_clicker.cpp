@@ -58,6 +58,4 @@ void btnClicker::Reflect(TypeBuilder<btnClicker>& t) {
       .Method("OnTogglePressed", &btnClicker::OnTogglePressed);
 }
 
-REACH_REGISTER(btnClicker);
-
 }  // namespace reach::game

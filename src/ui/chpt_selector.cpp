@@ -187,6 +187,4 @@ void chptSelector::Reflect(TypeBuilder<chptSelector>& t) {
       .Method("SetSelectFill", &chptSelector::SetSelectFill);
 }
 
-REACH_REGISTER(chptSelector);
-
 }  // namespace reach::game

@@ -19,6 +19,4 @@ void EventBtn::Reflect(TypeBuilder<EventBtn>& t) {
   t.Base<btnClicker>().Method("SaveEventLID", &EventBtn::SaveEventLID);
 }
 
-REACH_REGISTER(EventBtn);
-
 }  // namespace reach::game

@@ -13,6 +13,4 @@ void EventName::Reflect(TypeBuilder<EventName>& t) {
   t.Method("SetEventName", &EventName::SetEventName);
 }
 
-REACH_REGISTER(EventName);
-
 }  // namespace reach::game

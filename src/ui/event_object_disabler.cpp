@@ -20,6 +20,4 @@ void EventObjectDisabler::Reflect(TypeBuilder<EventObjectDisabler>& t) {
       .Method("DisableObjects", &EventObjectDisabler::DisableObjects);
 }
 
-REACH_REGISTER(EventObjectDisabler);
-
 }  // namespace reach::game

@@ -75,6 +75,4 @@ void EventSelector::Reflect(TypeBuilder<EventSelector>& t) {
       .Method("SelectEvent2", &EventSelector::SelectEvent2);
 }
 
-REACH_REGISTER(EventSelector);
-
 }  // namespace reach::game

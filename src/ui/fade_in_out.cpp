@@ -100,6 +100,4 @@ void FadeInOut::Reflect(TypeBuilder<FadeInOut>& t) {
       .Method("OnFadeInPressed", &FadeInOut::OnFadeInPressed);
 }
 
-REACH_REGISTER(FadeInOut);
-
 }  // namespace reach::game

@@ -6,6 +6,4 @@ void Guidance::Reflect(TypeBuilder<Guidance>& t) {
   t.Field("txtDetails", &Guidance::txtDetails).Field("spriteDetails", &Guidance::spriteDetails);
 }
 
-REACH_REGISTER(Guidance);
-
 }  // namespace reach::game

@@ -131,6 +131,4 @@ void GuidanceImplementer::Reflect(TypeBuilder<GuidanceImplementer>& t) {
       .Method("RefreshPage", &GuidanceImplementer::RefreshPage);
 }
 
-REACH_REGISTER(GuidanceImplementer);
-
 }  // namespace reach::game

@@ -35,6 +35,4 @@ void GuidanceManager::Reflect(TypeBuilder<GuidanceManager>& t) {
       .Method("InGameTopGuide", &GuidanceManager::InGameTopGuide);
 }
 
-REACH_REGISTER(GuidanceManager);
-
 }  // namespace reach::game

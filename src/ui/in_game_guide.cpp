@@ -92,6 +92,4 @@ void InGameGuide::Reflect(TypeBuilder<InGameGuide>& t) {
       .Method("DisableInGameGuide", &InGameGuide::DisableInGameGuide);
 }
 
-REACH_REGISTER(InGameGuide);
-
 }  // namespace reach::game

@@ -35,6 +35,4 @@ void Panel::Reflect(TypeBuilder<Panel>& t) {
       .Method("InvokeClick", &Panel::InvokeClick);
 }
 
-REACH_REGISTER(Panel);
-
 }  // namespace reach::game

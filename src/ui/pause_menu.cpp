@@ -79,6 +79,4 @@ void PauseMenu::Reflect(TypeBuilder<PauseMenu>& t) {
       .Method("ClosePages", &PauseMenu::ClosePages);
 }
 
-REACH_REGISTER(PauseMenu);
-
 }  // namespace reach::game

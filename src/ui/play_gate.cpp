@@ -56,6 +56,4 @@ void PlayGate::Reflect(TypeBuilder<PlayGate>& t) {
       .Field("lockedText", &PlayGate::lockedText);
 }
 
-REACH_REGISTER(PlayGate);
-
 }  // namespace reach::game

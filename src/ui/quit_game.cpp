@@ -12,6 +12,4 @@ void QuitGame::Quit() {
 
 void QuitGame::Reflect(TypeBuilder<QuitGame>& t) { t.Method("Quit", &QuitGame::Quit); }
 
-REACH_REGISTER(QuitGame);
-
 }  // namespace reach::game

@@ -56,6 +56,4 @@ void SettingRow::Reflect(TypeBuilder<SettingRow>& t) {
       .Method("Decrease", &SettingRow::Decrease);
 }
 
-REACH_REGISTER(SettingRow);
-
 }  // namespace reach::game

@@ -44,6 +44,4 @@ void ShellSettings::Start() { ApplyShellSettings(world()); }
 
 void ShellSettings::Reflect(TypeBuilder<ShellSettings>&) {}
 
-REACH_REGISTER(ShellSettings);
-
 }  // namespace reach::game

@@ -61,6 +61,4 @@ void TypeText::Reflect(TypeBuilder<TypeText>& t) {
       .Method("CloseIntro", &TypeText::CloseIntro);
 }
 
-REACH_REGISTER(TypeText);
-
 }  // namespace reach::game

@@ -15,6 +15,4 @@ void Applicables::Start() {
 
 void Applicables::Reflect(TypeBuilder<Applicables>&) {}
 
-REACH_REGISTER(Applicables);
-
 }  // namespace reach::game

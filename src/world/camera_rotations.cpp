@@ -11,6 +11,4 @@ void CameraRotations::Start() {
 
 void CameraRotations::Reflect(TypeBuilder<CameraRotations>&) {}
 
-REACH_REGISTER(CameraRotations);
-
 }  // namespace reach::game

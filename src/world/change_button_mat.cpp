@@ -16,6 +16,4 @@ void changeButtonMat::Reflect(TypeBuilder<changeButtonMat>& t) {
   t.Field("_Color", &changeButtonMat::_Color).Method("ChangeMat", &changeButtonMat::ChangeMat);
 }
 
-REACH_REGISTER(changeButtonMat);
-
 }  // namespace reach::game

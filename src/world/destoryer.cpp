@@ -9,6 +9,4 @@ void Destoryer::OnEnable() { world().Destroy(&gameObject(), timer); }
 
 void Destoryer::Reflect(TypeBuilder<Destoryer>& t) { t.Field("timer", &Destoryer::timer); }
 
-REACH_REGISTER(Destoryer);
-
 }  // namespace reach::game

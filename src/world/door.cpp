@@ -42,6 +42,4 @@ void Door::Reflect(TypeBuilder<Door>& t) {
       .Method("ButtonClick", &Door::ButtonClick);
 }
 
-REACH_REGISTER(Door);
-
 }  // namespace reach::game

@@ -36,6 +36,4 @@ void DoorAnimation::Reflect(TypeBuilder<DoorAnimation>& t) {
       .Method("DoorOpen_And_Close", &DoorAnimation::DoorOpen_And_Close);
 }
 
-REACH_REGISTER(DoorAnimation);
-
 }  // namespace reach::game

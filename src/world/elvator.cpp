@@ -80,6 +80,4 @@ void Elvator::Reflect(TypeBuilder<Elvator>& t) {
       .Method("RestoreParent", &Elvator::RestoreParent);
 }
 
-REACH_REGISTER(Elvator);
-
 }  // namespace reach::game

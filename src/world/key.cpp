@@ -57,6 +57,4 @@ void Key::Reflect(TypeBuilder<Key>& t) {
       .Method("ButtonClick", &Key::ButtonClick);
 }
 
-REACH_REGISTER(Key);
-
 }  // namespace reach::game

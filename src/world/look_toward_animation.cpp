@@ -49,6 +49,4 @@ void LookTowardAnimation::Reflect(TypeBuilder<LookTowardAnimation>& t) {
       .Field("lookAtPoint", &LookTowardAnimation::lookAtPoint);
 }
 
-REACH_REGISTER(LookTowardAnimation);
-
 }  // namespace reach::game

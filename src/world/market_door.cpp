@@ -121,6 +121,4 @@ void marketDoor::Reflect(TypeBuilder<marketDoor>& t) {
       .Method("ButtonClick", &marketDoor::ButtonClick);
 }
 
-REACH_REGISTER(marketDoor);
-
 }  // namespace reach::game

@@ -18,6 +18,4 @@ void OpenDoor::Reflect(TypeBuilder<OpenDoor>& t) {
       .Method("DoAnimation", &OpenDoor::DoAnimation);
 }
 
-REACH_REGISTER(OpenDoor);
-
 }  // namespace reach::game

@@ -79,6 +79,4 @@ void OpenDoor_M::Reflect(TypeBuilder<OpenDoor_M>& t) {
       .Method("DoAnimation", &OpenDoor_M::DoAnimation);
 }
 
-REACH_REGISTER(OpenDoor_M);
-
 }  // namespace reach::game

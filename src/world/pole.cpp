@@ -27,6 +27,4 @@ void Pole::Reflect(TypeBuilder<Pole>& t) {
       .Field("isActionComplete", &Pole::actionComplete);
 }
 
-REACH_REGISTER(Pole);
-
 }  // namespace reach::game

@@ -70,6 +70,4 @@ void Rope::Reflect(TypeBuilder<Rope>& t) {
       .Field("lastPoints", &Rope::lastPoints);
 }
 
-REACH_REGISTER(Rope);
-
 }  // namespace reach::game

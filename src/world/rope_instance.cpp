@@ -13,6 +13,4 @@ void RopeInstance::OnCollisionEnter(const Collision& collision) {
 
 void RopeInstance::Reflect(TypeBuilder<RopeInstance>&) {}
 
-REACH_REGISTER(RopeInstance);
-
 }  // namespace reach::game

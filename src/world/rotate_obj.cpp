@@ -11,6 +11,4 @@ void rotateObj::Update() {
 
 void rotateObj::Reflect(TypeBuilder<rotateObj>&) {}
 
-REACH_REGISTER(rotateObj);
-
 }  // namespace reach::game

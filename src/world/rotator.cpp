@@ -51,6 +51,4 @@ void Rotator::Reflect(TypeBuilder<Rotator>& t) {
       .Method("RotateObjectNegative180", &Rotator::RotateObjectNegative180);
 }
 
-REACH_REGISTER(Rotator);
-
 }  // namespace reach::game

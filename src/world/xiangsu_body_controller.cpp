@@ -115,6 +115,4 @@ void xiangsu_body_controller::Reflect(TypeBuilder<xiangsu_body_controller>& t) {
       .Method("OnHandHit", &xiangsu_body_controller::OnHandHit);
 }
 
-REACH_REGISTER(xiangsu_body_controller);
-
 }  // namespace reach::game

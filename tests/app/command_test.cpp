@@ -27,8 +27,6 @@ struct DeployProbe : Component {
     Log::Info("deploy " + world().DeploySetting("probe.value").value_or("(none)"));
   }
 };
-REACH_REGISTER(DeployProbe);
-
 // Holds a deployment value in a registered field, as the ad controller does.
 struct SecretHolder : Component {
   std::string unit;
@@ -42,7 +40,15 @@ struct SecretHolder : Component {
     t.Field("units", &SecretHolder::units);
   }
 };
-REACH_REGISTER(SecretHolder);
+// The scenes below name both.
+void RegisterProbes() {
+  static const bool registered = [] {
+    Registry::Instance().Add<DeployProbe>("DeployProbe");
+    Registry::Instance().Add<SecretHolder>("SecretHolder");
+    return true;
+  }();
+  (void)registered;
+}
 
 struct Result {
   int code;
@@ -175,6 +181,7 @@ TEST(Command, HelpAndVersionSucceed) {
 class CommandWithContent : public ::testing::Test {
  protected:
   CommandWithContent() {
+    RegisterProbes();
     WriteFile(content_ / "build.yaml", "scenes: [Start, Menu]\n");
     WriteFile(content_ / "scenes/Start.yaml",
               "objects:\n"

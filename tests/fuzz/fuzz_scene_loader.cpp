@@ -125,13 +125,17 @@ REACH_ENUM(reach::fuzz::FuzzMode, {{"Off", 0}, {"On", 1}, {"Both", 2}});
 
 namespace reach::fuzz {
 
-REACH_REGISTER(FuzzPart);
-REACH_REGISTER(FuzzItem);
-REACH_REGISTER(FuzzTarget);
-REACH_REGISTER(FuzzProbe);
-REACH_REGISTER(FuzzNeedy);
-
 namespace {
+
+// The prefabs and assets below name them.
+void RegisterFuzzTypes() {
+  Registry& registry = Registry::Instance();
+  registry.Add<FuzzPart>("FuzzPart");
+  registry.Add<FuzzItem>("FuzzItem");
+  registry.Add<FuzzTarget>("FuzzTarget");
+  registry.Add<FuzzProbe>("FuzzProbe");
+  registry.Add<FuzzNeedy>("FuzzNeedy");
+}
 
 void WriteFile(const std::filesystem::path& file, std::string_view text) {
   std::filesystem::create_directories(file.parent_path());
@@ -173,6 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace reach;
   static ContentLibrary* library = [] {
     Log::SetConsoleEnabled(false);
+    fuzz::RegisterFuzzTypes();
     return fuzz::MakeLibrary();
   }();
   // One world for every input: a fresh one builds a physics world each time,

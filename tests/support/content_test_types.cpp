@@ -82,17 +82,26 @@ void TestAwake::Awake() {
 
 void TestAwake::Reflect(TypeBuilder<TestAwake>& t) { t.Field("other", &TestAwake::other); }
 
-REACH_REGISTER(TestHand);
-REACH_REGISTER(TestItem);
-REACH_REGISTER(TestPage);
-REACH_REGISTER(TestReceiver);
-REACH_REGISTER(TestLoudReceiver);
-REACH_REGISTER(TestProbe);
-REACH_REGISTER(TestNeedy);
-REACH_REGISTER(TestAwake);
-REACH_REGISTER(TestAbstract);
+// Content names these types, so they are registered before the first load.
+void RegisterContentTestTypes() {
+  static const bool registered = [] {
+    Registry& registry = Registry::Instance();
+    registry.Add<TestHand>("TestHand");
+    registry.Add<TestItem>("TestItem");
+    registry.Add<TestPage>("TestPage");
+    registry.Add<TestReceiver>("TestReceiver");
+    registry.Add<TestLoudReceiver>("TestLoudReceiver");
+    registry.Add<TestProbe>("TestProbe");
+    registry.Add<TestNeedy>("TestNeedy");
+    registry.Add<TestAwake>("TestAwake");
+    registry.Add<TestAbstract>("TestAbstract");
+    return true;
+  }();
+  (void)registered;
+}
 
 ContentTest::ContentTest() {
+  RegisterContentTestTypes();
   Write("build.yaml",
         "scenes: [Main, Second]\n"
         "layers: {8: Interactable, 9: ground}\n"

@@ -1,18 +1,19 @@
 #pragma once
-// The type registry: every component, asset and plain-data type registers its
-// type name, fields and callable methods once, next to its class:
+// The type registry: every component, asset and plain-data type describes its
+// fields and callable methods once, next to its class:
 //
 //   void GameManager::Reflect(TypeBuilder<GameManager>& t) {
 //     t.Field("index", &GameManager::index);
 //     t.Method("ContinueLevel", &GameManager::ContinueLevel);
 //   }
-//   REACH_REGISTER(GameManager);
 //
-// One registration feeds the content loader, event lists, Invoke by name, the
+// and its folder's register list adds it under its name at start-up
+// (`registry.Add<GameManager>("GameManager")` in level/register_types.cpp).
+// The app calls every list in a fixed order, then seals the registry. One
+// registration feeds the content loader, event lists, Invoke by name, the
 // linter and the inspector.
 
 #include <array>
-#include <cassert>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -25,6 +26,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/type_desc.h"
+#include "engine/core/world_system.h"
 
 namespace reach {
 
@@ -155,22 +157,46 @@ class Registry {
   }
   std::vector<const TypeInfo*> All() const;
 
-  // Registers T under `name` (once; a second call returns the first entry).
+  // Registers T under `name`. Refused with an engine error, returning null:
+  // a name another type holds, a type already registered under another
+  // name, or any call once the registry is sealed. T again under its own
+  // name returns the first entry (plain-data types are added through the
+  // fields that use them, possibly before their own line).
   template <class T>
-  TypeInfo& Add(std::string_view name);
+  TypeInfo* Add(std::string_view name);
 
-  // Registers T with a name derived from the C++ type when it is not yet
-  // known (components built in tests without REACH_REGISTER).
+  // The registered entry of T. A type nobody registered (test-local types)
+  // is added under its C++ name; once sealed, a component or asset added so
+  // is reported as missing from its folder's register list.
   template <class T>
   const TypeInfo& Ensure();
+
+  // A world service every World makes one of, lower priority first; refused
+  // like Add for a second registration or once sealed.
+  template <class S>
+  bool AddWorldSystem(int priority) {
+    return AddWorldSystem({typeid(S), priority, [] { return std::make_unique<S>(); }},
+                          detail::DemangledName(typeid(S)));
+  }
+  bool AddWorldSystem(WorldSystemFactory factory, std::string_view name);
+  const std::vector<WorldSystemFactory>& worldSystems() const { return systems_; }
+
+  // Ends start-up: later registrations are refused.
+  void Seal() { sealed_ = true; }
+  bool sealed() const { return sealed_; }
 
   // Stamps the type of a freshly created object.
   static void SetTypeOf(Object& o, const TypeInfo* info) { o.type_info_ = info; }
 
  private:
-  TypeInfo& Insert(std::unique_ptr<TypeInfo> info);
+  template <class T>
+  TypeInfo* Create(std::string_view name);
+  TypeInfo* Insert(std::unique_ptr<TypeInfo> info);
+  bool Refuse(std::string_view name, std::string_view why) const;
   std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> by_name_;
   std::map<std::type_index, TypeInfo*> by_type_;
+  std::vector<WorldSystemFactory> systems_;
+  bool sealed_ = false;
 };
 
 namespace detail {
@@ -349,8 +375,7 @@ void FillTypeInfo(TypeInfo& info) {
 }  // namespace detail
 
 template <class T>
-TypeInfo& Registry::Add(std::string_view name) {
-  if (auto it = by_type_.find(typeid(T)); it != by_type_.end()) return *it->second;
+TypeInfo* Registry::Create(std::string_view name) {
   auto info = std::make_unique<TypeInfo>();
   info->name = std::string(name);
   info->type = typeid(T);
@@ -359,12 +384,30 @@ TypeInfo& Registry::Add(std::string_view name) {
 }
 
 template <class T>
+TypeInfo* Registry::Add(std::string_view name) {
+  if (sealed_) {
+    Refuse(name, "is registered after start-up; add it to its folder's register list");
+    return nullptr;
+  }
+  if (auto it = by_type_.find(typeid(T)); it != by_type_.end()) {
+    if (it->second->name == name) return it->second;
+    Refuse(name, "names a type already registered as \"" + it->second->name + "\"");
+    return nullptr;
+  }
+  return Create<T>(name);
+}
+
+template <class T>
 const TypeInfo& Registry::Ensure() {
   if (const TypeInfo* found = Find<T>()) return *found;
   std::string name = detail::DemangledName(typeid(T));
   // Test-local types often share short names; fall back to the unique one.
   if (Find(name)) name = typeid(T).name();
-  return Add<T>(name);
+  while (Find(name)) name += '\'';
+  if (sealed_ && std::is_base_of_v<Object, T>)
+    Refuse(name, "is used but was never registered; add it to its folder's register list");
+  // Callers hold a reference; the type still gets an entry so they go on safely.
+  return *Create<T>(name);
 }
 
 template <class T>
@@ -372,22 +415,4 @@ void detail::EnsureStructRegistered() {
   Registry::Instance().Ensure<T>();
 }
 
-template <class T>
-struct TypeRegistrar {
-  explicit TypeRegistrar(std::string_view name) { Registry::Instance().Add<T>(name); }
-};
-
 }  // namespace reach
-
-#define REACH_REGISTER_CONCAT2(a, b) a##b
-#define REACH_REGISTER_CONCAT(a, b) REACH_REGISTER_CONCAT2(a, b)
-// Registers a type under its own (unqualified) name at start-up.
-#define REACH_REGISTER(Type)                                                                       \
-  static const ::reach::TypeRegistrar<Type> REACH_REGISTER_CONCAT(reach_registrar_, __COUNTER__) { \
-#Type                                                                                          \
-  }
-// Registers a type under an explicit name.
-#define REACH_REGISTER_AS(Type, Name)                                                              \
-  static const ::reach::TypeRegistrar<Type> REACH_REGISTER_CONCAT(reach_registrar_, __COUNTER__) { \
-    Name                                                                                           \
-  }

@@ -95,7 +95,7 @@ struct EnumNames;
 
 namespace detail {
 // Unqualified C++ name of a type ("Shooter" for reach::game::Shooter).
-std::string DemangledName(const std::type_info& type);
+std::string DemangledName(std::type_index type);
 template <class T>
 void EnsureStructRegistered();  // registry.h
 

@@ -1,7 +1,8 @@
 #pragma once
 // Engine services that live in a World (physics, navigation, audio, ads...).
-// Each registers a factory once with REACH_WORLD_SYSTEM; every World makes
-// one of each. Hooks are called at fixed points of the frame.
+// Each module's register list adds its factories
+// (Registry::AddWorldSystem); every World makes one of each. Hooks are called at fixed points of
+// the frame.
 
 #include <functional>
 #include <memory>
@@ -47,16 +48,4 @@ struct WorldSystemFactory {
   std::function<std::unique_ptr<WorldSystem>()> create;
 };
 
-void RegisterWorldSystem(WorldSystemFactory factory);
-
-template <class S>
-struct WorldSystemRegistrar {
-  explicit WorldSystemRegistrar(int priority) {
-    RegisterWorldSystem({typeid(S), priority, [] { return std::make_unique<S>(); }});
-  }
-};
-
 }  // namespace reach
-
-#define REACH_WORLD_SYSTEM(Type, Priority) \
-  static const ::reach::WorldSystemRegistrar<Type> reach_world_system_##Type { Priority }

@@ -68,12 +68,15 @@ struct PlayedThrough : StateMachineBehaviour {
 
 struct Unregistered : StateMachineBehaviour {};
 
-}  // namespace
-
-REACH_REGISTER(CallRecorder);
-REACH_REGISTER(PlayedThrough);
-
-namespace {
+// The animator copies behaviours through the registry, as content's would be.
+void RegisterBehaviours() {
+  static const bool registered = [] {
+    Registry::Instance().Add<CallRecorder>("CallRecorder");
+    Registry::Instance().Add<PlayedThrough>("PlayedThrough");
+    return true;
+  }();
+  (void)registered;
+}
 
 // A clip of `length` seconds that holds the animated object at x.
 std::unique_ptr<AnimationClip> HoldX(float x, float length = 1) {
@@ -85,7 +88,10 @@ std::unique_ptr<AnimationClip> HoldX(float x, float length = 1) {
 
 class AnimatorTest : public WorldTest {
  protected:
-  AnimatorTest() { Calls().clear(); }
+  AnimatorTest() {
+    RegisterBehaviours();
+    Calls().clear();
+  }
 
   // Adds a state with a clip holding x at its index, and optionally a behaviour.
   AnimatorState& AddState(std::string name, float length = 1,

@@ -2,7 +2,6 @@
 // queue ordered by due time and are answered at step 5 of the frame.
 
 #include <algorithm>
-#include <cassert>
 #include <limits>
 #include <string>
 
@@ -63,8 +62,6 @@ struct AdSdk::Unit {
   bool impression_reported = false;  // views: revenue paid for the current ad
 };
 
-REACH_WORLD_SYSTEM(AdSdk, 100);
-
 AdSdk::AdSdk()
     : fullscreen_{FullscreenAds(*this, AdFormat::Interstitial),
                   FullscreenAds(*this, AdFormat::Rewarded),
@@ -101,7 +98,7 @@ void AdSdk::EnsureConfigured() {
 void AdSdk::SetSdkKey(std::string_view sdk_key) { sdk_key_ = std::string(sdk_key); }
 
 FullscreenAds& AdSdk::fullscreen(AdFormat format) {
-  assert(!IsViewFormat(format));
+  if (IsViewFormat(format)) Log::EngineError("ads: a banner or MREC has no fullscreen state");
   return fullscreen_[std::min<size_t>(static_cast<size_t>(format), 3)];
 }
 

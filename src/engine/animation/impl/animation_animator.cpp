@@ -369,6 +369,4 @@ void Animator::Reflect(TypeBuilder<Animator>& t) {
       .Method("Play", &Animator::PlayByName);
 }
 
-REACH_REGISTER(Animator);
-
 }  // namespace reach

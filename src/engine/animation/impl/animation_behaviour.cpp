@@ -94,6 +94,4 @@ std::unique_ptr<StateMachineBehaviour> StateMachineBehaviour::Clone() const {
   return out;
 }
 
-REACH_REGISTER(StateMachineBehaviour);
-
 }  // namespace reach

@@ -51,6 +51,4 @@ bool AnimationClip::ImportFromModel(const std::filesystem::path& assets_dir, std
   return true;
 }
 
-REACH_REGISTER(AnimationClip);
-
 }  // namespace reach

@@ -100,10 +100,4 @@ void AnimatorController::Reflect(TypeBuilder<AnimatorController>& t) {
       .Field("transitions", &AnimatorController::transitions);
 }
 
-REACH_REGISTER(AnimatorParameter);
-REACH_REGISTER(AnimatorCondition);
-REACH_REGISTER(AnimatorTransition);
-REACH_REGISTER(AnimatorState);
-REACH_REGISTER(AnimatorController);
-
 }  // namespace reach

@@ -1,7 +1,5 @@
 #include "engine/animation/impl/animation_mixer.h"
 
-#include <cassert>
-
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
@@ -62,7 +60,6 @@ void AnimationMixer::Begin() {
 }
 
 void AnimationMixer::Add(int slot_index, float clip_time, float weight) {
-  assert(slot_index < static_cast<int>(slots_.size()));
   if (slot_index < 0 || slot_index >= static_cast<int>(slots_.size()) || weight <= 0) return;
   Slot& slot = slots_[static_cast<size_t>(slot_index)];
   const AnimationClip* clip = slot.clip.get();

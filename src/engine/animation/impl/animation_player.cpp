@@ -182,7 +182,4 @@ void AnimationPlayer::Reflect(TypeBuilder<AnimationPlayer>& t) {
   t.Method("Stop", static_cast<void (AnimationPlayer::*)()>(&AnimationPlayer::Stop));
 }
 
-REACH_REGISTER(ClipTransition);
-REACH_REGISTER(AnimationPlayer);
-
 }  // namespace reach

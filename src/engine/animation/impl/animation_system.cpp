@@ -1,10 +1,13 @@
 // Advances every enabled AnimationPlayer and Animator once a frame, at step 6
 // (after tweens, before LateUpdate), in the order they were enabled.
 
+#include "engine/animation/impl/animation_system.h"
+
 #include <algorithm>
 #include <vector>
 
 #include "engine/animation/animation.h"
+#include "engine/core/registry.h"
 #include "engine/core/world_system.h"
 
 namespace reach {
@@ -58,6 +61,6 @@ class AnimationSystem final : public WorldSystem {
 
 }  // namespace
 
-REACH_WORLD_SYSTEM(AnimationSystem, 100);
+void AddAnimationSystem(Registry& registry) { registry.AddWorldSystem<AnimationSystem>(100); }
 
 }  // namespace reach

@@ -11,6 +11,4 @@ void SplineComputer::Reflect(TypeBuilder<SplineComputer>& t) {
   t.Field("spline", &SplineComputer::spline_);
 }
 
-REACH_REGISTER(SplineComputer);
-
 }  // namespace reach

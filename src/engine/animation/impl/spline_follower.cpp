@@ -145,6 +145,4 @@ void SplineFollower::Reflect(TypeBuilder<SplineFollower>& t) {
   t.Method("SetFollowSpeed", &SplineFollower::SetFollowSpeed);
 }
 
-REACH_REGISTER(SplineFollower);
-
 }  // namespace reach

@@ -226,7 +226,4 @@ void Spline::Reflect(TypeBuilder<Spline>& t) {
   t.Field("sampleRate", &Spline::sample_rate_);
 }
 
-REACH_REGISTER(SplinePoint);
-REACH_REGISTER(Spline);
-
 }  // namespace reach

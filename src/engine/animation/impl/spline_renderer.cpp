@@ -113,6 +113,4 @@ void SplineRenderer::Reflect(TypeBuilder<SplineRenderer>& t) {
   t.Field("color", &SplineRenderer::color_);
 }
 
-REACH_REGISTER(SplineRenderer);
-
 }  // namespace reach

@@ -113,6 +113,4 @@ bool AudioClip::LoadWav(const std::filesystem::path& path, std::string* error) {
   }
 }
 
-REACH_REGISTER(AudioClip);
-
 }  // namespace reach

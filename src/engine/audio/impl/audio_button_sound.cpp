@@ -9,7 +9,6 @@ void ButtonSound::Reflect(TypeBuilder<ButtonSound>& t) {
   t.Field("clip", &ButtonSound::clip);
   t.Field("volume", &ButtonSound::volume);
 }
-REACH_REGISTER(ButtonSound);
 
 void ButtonSound::Awake() {
   auto* button = GetComponent<Button>();

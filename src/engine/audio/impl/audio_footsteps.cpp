@@ -11,7 +11,6 @@ void Footsteps::Reflect(TypeBuilder<Footsteps>& t) {
   t.Field("stride", &Footsteps::stride);
   t.Field("volume", &Footsteps::volume);
 }
-REACH_REGISTER(Footsteps);
 
 void Footsteps::Start() { last_ = transform().position(); }
 

@@ -18,8 +18,6 @@ constexpr double kTimeSlack = 1e-6;
 
 }  // namespace
 
-REACH_WORLD_SYSTEM(AudioSystem, 90);
-
 AudioSystem::AudioSystem() : backend_(std::make_unique<SilentAudioBackend>()) {}
 AudioSystem::~AudioSystem() = default;
 
@@ -242,7 +240,5 @@ void AudioSource::OnEnable() {
 }
 
 void AudioSource::OnDisable() { Stop(); }
-
-REACH_REGISTER(AudioSource);
 
 }  // namespace reach

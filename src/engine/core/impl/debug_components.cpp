@@ -70,8 +70,4 @@ void InputEcho::Update() {
   }
 }
 
-REACH_REGISTER(SceneSwitcher);
-REACH_REGISTER(DebugLogger);
-REACH_REGISTER(InputEcho);
-
 }  // namespace reach

@@ -21,6 +21,4 @@ void DelayedEvent::Reflect(TypeBuilder<DelayedEvent>& t) {
       .Method("Elapse", &DelayedEvent::Elapse);
 }
 
-REACH_REGISTER(DelayedEvent);
-
 }  // namespace reach

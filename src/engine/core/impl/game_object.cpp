@@ -1,7 +1,5 @@
 #include "engine/core/game_object.h"
 
-#include <cassert>
-
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -61,8 +59,6 @@ int GameObject::RootIndex() const { return world_->RootIndexOf(*this); }
 void GameObject::Reflect(TypeBuilder<GameObject>& t) {
   t.Method("SetActive", &GameObject::SetActive);
 }
-
-REACH_REGISTER(GameObject);
 
 // ---- Component (the parts that need GameObject and World) ----
 

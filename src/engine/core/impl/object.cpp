@@ -1,6 +1,6 @@
 #include "engine/core/object.h"
 
-#include <cassert>
+#include "engine/core/log.h"
 
 namespace reach {
 
@@ -21,7 +21,11 @@ Object::Object() {
 
 Object::~Object() {
   detail::ObjectSlot& slot = detail::object_slots[handle_.index];
-  assert(slot.object == this);
+  if (slot.object != this) {
+    // Freeing a slot another object holds would let its handles reach a stranger.
+    Log::EngineError("object: a destroyed object's slot holds another; the slot is kept");
+    return;
+  }
   slot.object = nullptr;
   // Generation 0 is the null handle; skip it on wrap-around.
   if (++slot.generation == 0) slot.generation = 1;

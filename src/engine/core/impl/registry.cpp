@@ -4,11 +4,13 @@
 
 #include <cxxabi.h>
 
+#include "engine/core/log.h"
+
 namespace reach {
 
 namespace detail {
 
-std::string DemangledName(const std::type_info& type) {
+std::string DemangledName(std::type_index type) {
   int status = 0;
   char* raw = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
   std::string full = (status == 0 && raw) ? raw : type.name();
@@ -99,15 +101,34 @@ std::vector<const TypeInfo*> Registry::All() const {
   return out;
 }
 
-TypeInfo& Registry::Insert(std::unique_ptr<TypeInfo> info) {
+TypeInfo* Registry::Insert(std::unique_ptr<TypeInfo> info) {
   // A type registered while its own registration ran (through a field of its
   // own type) is already present.
-  if (auto it = by_type_.find(info->type); it != by_type_.end()) return *it->second;
-  assert(!by_name_.contains(info->name) && "two types registered under one name");
+  if (auto it = by_type_.find(info->type); it != by_type_.end()) return it->second;
+  if (auto it = by_name_.find(info->name); it != by_name_.end()) {
+    // Overwriting would free the first entry while by_type_ still points at it.
+    Refuse(info->name, "is already registered for another type (" +
+                           detail::DemangledName(it->second->type) + "); the second is refused");
+    return nullptr;
+  }
   TypeInfo* raw = info.get();
   by_type_[raw->type] = raw;
   by_name_[raw->name] = std::move(info);
-  return *raw;
+  return raw;
+}
+
+bool Registry::AddWorldSystem(WorldSystemFactory factory, std::string_view name) {
+  if (sealed_)
+    return Refuse(name, "is registered after start-up; add it to its module's register list");
+  for (const WorldSystemFactory& f : systems_)
+    if (f.type == factory.type) return Refuse(name, "is registered twice as a world system");
+  systems_.push_back(std::move(factory));
+  return true;
+}
+
+bool Registry::Refuse(std::string_view name, std::string_view why) const {
+  Log::EngineError("registry: \"" + std::string(name) + "\" " + std::string(why));
+  return false;
 }
 
 }  // namespace reach

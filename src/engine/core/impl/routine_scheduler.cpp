@@ -1,7 +1,6 @@
 #include "engine/core/routine_scheduler.h"
 
-#include <cassert>
-
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 
 namespace reach {
@@ -9,7 +8,11 @@ namespace reach {
 namespace detail {
 void SuspendRoutine(Routine::Handle h, WaitKind kind, double seconds) {
   auto& p = h.promise();
-  assert(p.scheduler && "a Routine must be started with StartCoroutine");
+  if (!p.scheduler) {
+    // Its owner's Routine still destroys the frame; it just never resumes.
+    Log::EngineError("routine: a Routine waited without StartCoroutine; it never resumes");
+    return;
+  }
   p.scheduler->Suspend(p.slot, kind, seconds);
 }
 }  // namespace detail

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 
@@ -16,9 +17,11 @@ World* WorldOf(Object& o) {
 }
 
 TweenSystem& SystemOf(Object& o) {
-  World* w = WorldOf(o);
-  assert(w && "tweens need a world");
-  return w->tweens();
+  if (World* w = WorldOf(o)) return w->tweens();
+  // Nothing advances this one, so the tween is reported and never runs.
+  Log::EngineError("tween: started outside any world; it never runs");
+  static TweenSystem detached;
+  return detached;
 }
 
 Transform& AsTransform(Object& o) { return static_cast<Transform&>(o); }

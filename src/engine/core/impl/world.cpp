@@ -1,7 +1,6 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "engine/core/log.h"
 #include "engine/core/settings_store.h"
@@ -9,11 +8,6 @@
 
 namespace reach {
 namespace {
-
-std::vector<WorldSystemFactory>& Factories() {
-  static std::vector<WorldSystemFactory> factories;
-  return factories;
-}
 
 std::vector<World*>& LiveWorlds() {
   static std::vector<World*> worlds;
@@ -31,8 +25,6 @@ bool RunsBefore(const Component* a, const Component* b) {
 constexpr uint32_t kListHook[] = {kHookFixedUpdate, kHookUpdate, kHookLateUpdate};
 
 }  // namespace
-
-void RegisterWorldSystem(WorldSystemFactory factory) { Factories().push_back(std::move(factory)); }
 
 // ---- Time facade ----
 
@@ -52,7 +44,7 @@ uint64_t Time::frameCount() { return World::Current() ? World::Current()->time()
 
 World::World() : tweens_(std::make_unique<TweenSystem>()) {
   LiveWorlds().push_back(this);
-  auto factories = Factories();
+  auto factories = Registry::Instance().worldSystems();
   std::stable_sort(factories.begin(), factories.end(),
                    [](const auto& a, const auto& b) { return a.priority < b.priority; });
   for (const auto& f : factories) {

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "engine/core/input.h"
+#include "engine/core/registry.h"
 #include "engine/core/world.h"
+#include "engine/input/impl/joystick_system.h"
 
 namespace reach {
 namespace {
@@ -31,11 +33,11 @@ class JoystickSystem final : public WorldSystem {
   std::vector<ObjectHandle> sticks_;
 };
 
-REACH_WORLD_SYSTEM(JoystickSystem, 10);
-
 bool Held(const Input& in, KeyCode a, KeyCode b) { return in.GetKey(a) || in.GetKey(b); }
 
 }  // namespace
+
+void AddJoystickSystem(Registry& registry) { registry.AddWorldSystem<JoystickSystem>(10); }
 
 void Joystick::Reflect(TypeBuilder<Joystick>& t) {
   t.Field("area", &Joystick::area_);
@@ -114,7 +116,5 @@ void Joystick::Poll(const Input& input) {
 }
 
 void Joystick::OnDisable() { Release(); }
-
-REACH_REGISTER(Joystick);
 
 }  // namespace reach

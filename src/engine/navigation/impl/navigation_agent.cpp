@@ -83,7 +83,4 @@ void NavMeshSurface::Reflect(TypeBuilder<NavMeshSurface>& t) {
   t.Field("layerMask", &NavMeshSurface::layers_);
 }
 
-REACH_REGISTER(NavMeshAgent);
-REACH_REGISTER(NavMeshSurface);
-
 }  // namespace reach

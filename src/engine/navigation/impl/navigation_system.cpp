@@ -526,6 +526,4 @@ bool NavigationSystem::PathPending(const NavMeshAgent& agent) const {
   return ag && IsPending(ag->targetState);
 }
 
-REACH_WORLD_SYSTEM(NavigationSystem, 20);
-
 }  // namespace reach

@@ -256,12 +256,4 @@ void Physics::CollectStaticGeometry(StaticGeometry& out) {
   }
 }
 
-REACH_REGISTER(Collider);
-REACH_REGISTER(BoxCollider);
-REACH_REGISTER(SphereCollider);
-REACH_REGISTER(CapsuleCollider);
-REACH_REGISTER(MeshCollider);
-REACH_REGISTER(Rigidbody);
-REACH_REGISTER(CharacterController);
-
 }  // namespace reach

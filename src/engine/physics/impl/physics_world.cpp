@@ -307,6 +307,4 @@ const std::vector<DebugLine>& PhysicsWorld::debugLines() const { return impl_->d
 void PhysicsWorld::AddDebugLine(const DebugLine& line) { impl_->AddDebugLine(line); }
 int PhysicsWorld::bodyCount() const { return impl_->body_count; }
 
-REACH_WORLD_SYSTEM(PhysicsWorld, 10);
-
 }  // namespace reach

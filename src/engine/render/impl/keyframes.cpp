@@ -61,9 +61,4 @@ void AnimationTrack::Reflect(TypeBuilder<AnimationTrack>& t) {
       .Field("scale", &AnimationTrack::scale);
 }
 
-REACH_REGISTER(PositionKey);
-REACH_REGISTER(RotationKey);
-REACH_REGISTER(ScaleKey);
-REACH_REGISTER(AnimationTrack);
-
 }  // namespace reach

@@ -37,6 +37,4 @@ void LineRenderer::Reflect(TypeBuilder<LineRenderer>& t) {
   t.Field("color", &LineRenderer::color_);
 }
 
-REACH_REGISTER(LineRenderer);
-
 }  // namespace reach

@@ -126,7 +126,6 @@ void Model::Reflect(TypeBuilder<Model>& t) {
   t.Field("file", &Model::file_);
   t.AfterLoad(&Model::ReadFile);
 }
-REACH_REGISTER(Model);
 
 bool Model::ReadFile(const std::filesystem::path& assets_dir, std::string& error) {
   if (file_.empty()) {

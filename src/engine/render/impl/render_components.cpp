@@ -11,7 +11,6 @@ void RenderTexture::Reflect(TypeBuilder<RenderTexture>& t) {
   t.Field("width", &RenderTexture::width_);
   t.Field("height", &RenderTexture::height_);
 }
-REACH_REGISTER(RenderTexture);
 
 void Camera::Reflect(TypeBuilder<Camera>& t) {
   t.Field("fieldOfView", &Camera::field_of_view_);
@@ -21,7 +20,6 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
   t.Field("backgroundColor", &Camera::background_);
   t.Field("targetTexture", &Camera::target_texture_);
 }
-REACH_REGISTER(Camera);
 
 Camera* Camera::main() {
   World* world = World::Current();
@@ -36,7 +34,6 @@ void Mesh::Reflect(TypeBuilder<Mesh>& t) {
   t.Field("normals", &Mesh::normals);
   t.Field("triangles", &Mesh::triangles);
 }
-REACH_REGISTER(Mesh);
 
 void Material::Reflect(TypeBuilder<Material>& t) {
   t.Field("color", &Material::color_);
@@ -45,7 +42,6 @@ void Material::Reflect(TypeBuilder<Material>& t) {
   t.Field("textureScale", &Material::texture_scale_);
   t.AfterLoad(&Material::CheckTexture);
 }
-REACH_REGISTER(Material);
 
 bool FindImageFile(const std::filesystem::path& assets_dir, const std::string& relative,
                    const char* field, std::filesystem::path& found, std::string& error) {
@@ -78,7 +74,6 @@ void Light::Reflect(TypeBuilder<Light>& t) {
   t.Field("shadows", &Light::shadows_);
   t.Field("flicker", &Light::flicker_);
 }
-REACH_REGISTER(Light);
 
 void RenderSettings::Reflect(TypeBuilder<RenderSettings>& t) {
   t.Field("ambientLight", &RenderSettings::ambient_);
@@ -86,7 +81,6 @@ void RenderSettings::Reflect(TypeBuilder<RenderSettings>& t) {
   t.Field("fogDensity", &RenderSettings::fog_density_);
   t.Field("vignette", &RenderSettings::vignette_);
 }
-REACH_REGISTER(RenderSettings);
 
 MeshRenderer::MeshRenderer() = default;
 MeshRenderer::~MeshRenderer() = default;
@@ -98,7 +92,6 @@ void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
   t.Field("node", &MeshRenderer::node_);
   t.Field("sharedMaterial", &MeshRenderer::shared_material_);
 }
-REACH_REGISTER(MeshRenderer);
 
 void MeshRenderer::SetSharedMaterial(Ref<Material> material) {
   shared_material_ = material;

@@ -15,7 +15,6 @@ void Button::Reflect(TypeBuilder<Button>& t) {
   t.Field("pressedColor", &Button::pressed_color_);
   t.Field("disabledColor", &Button::disabled_color_);
 }
-REACH_REGISTER(Button);
 
 bool Button::IsInteractable() const {
   return interactable_ && CombinedGroupState(gameObject()).interactable;

@@ -16,7 +16,6 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
   t.Field("matchWidthOrHeight", &Canvas::match_width_or_height_);
   t.Field("scaleFactor", &Canvas::scale_factor_);
 }
-REACH_REGISTER(Canvas);
 
 float Canvas::ScaleFactorFor(int width, int height) const {
   if (scale_mode_ == CanvasScaleMode::ConstantPixelSize)
@@ -57,7 +56,6 @@ void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& t) {
   t.Field("blocksRaycasts", &CanvasGroup::blocks_raycasts_);
   t.Field("ignoreParentGroups", &CanvasGroup::ignore_parent_groups_);
 }
-REACH_REGISTER(CanvasGroup);
 
 GroupState CombinedGroupState(const GameObject& go) {
   GroupState state;

@@ -7,7 +7,6 @@ void Sprite::Reflect(TypeBuilder<Sprite>& t) {
   t.Field("rect", &Sprite::rect_);
   t.AfterLoad(&Sprite::CheckTexture);
 }
-REACH_REGISTER(Sprite);
 
 bool Sprite::CheckTexture(const std::filesystem::path& assets_dir, std::string& error) {
   if (texture_.empty()) return true;
@@ -18,7 +17,6 @@ void Graphic::Reflect(TypeBuilder<Graphic>& t) {
   t.Field("color", &Graphic::color_);
   t.Field("raycastTarget", &Graphic::raycast_target_);
 }
-REACH_REGISTER(Graphic);
 
 void Image::Reflect(TypeBuilder<Image>& t) {
   t.Base<Graphic>();
@@ -28,13 +26,11 @@ void Image::Reflect(TypeBuilder<Image>& t) {
   t.Field("fillOrigin", &Image::fill_origin_);
   t.Field("fillAmount", &Image::fill_amount_);
 }
-REACH_REGISTER(Image);
 
 void RawImage::Reflect(TypeBuilder<RawImage>& t) {
   t.Base<Graphic>();
   t.Field("texture", &RawImage::texture_);
 }
-REACH_REGISTER(RawImage);
 
 void Text::Reflect(TypeBuilder<Text>& t) {
   t.Base<Graphic>();
@@ -42,6 +38,5 @@ void Text::Reflect(TypeBuilder<Text>& t) {
   t.Field("fontSize", &Text::font_size_);
   t.Field("alignment", &Text::alignment_);
 }
-REACH_REGISTER(Text);
 
 }  // namespace reach

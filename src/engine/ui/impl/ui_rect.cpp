@@ -15,7 +15,6 @@ void Rect::Reflect(TypeBuilder<Rect>& t) {
   t.Field("width", &Rect::width);
   t.Field("height", &Rect::height);
 }
-REACH_REGISTER(Rect);
 
 Rect UIFrame::ScreenRect() const {
   const Vector2 a = pivot_screen + scale * rect.min();
@@ -40,7 +39,6 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
   t.Field("sizeDelta", &RectTransform::size_delta_);
   t.Field("pivot", &RectTransform::pivot_);
 }
-REACH_REGISTER(RectTransform);
 
 void RectTransform::Resolve(const Rect& parent_rect, Vector2* reference, Rect* own) const {
   const Vector2 lo = parent_rect.min() + parent_rect.size() * anchor_min_;

@@ -13,7 +13,6 @@ namespace reach {
 
 // After input (step 1 runs systems in priority order); UI comes late so that
 // other input consumers see the same frame state.
-REACH_WORLD_SYSTEM(UISystem, 100);
 
 namespace {
 

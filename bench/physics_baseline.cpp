@@ -1,4 +1,4 @@
-#include "engine/physics/physics_baseline.h"
+#include "physics_baseline.h"
 
 #include <cmath>
 #include <memory>

@@ -1,0 +1,11 @@
+#pragma once
+// Adds the ads/ folder's types to the registry; called once at start-up, in the
+// order of docs/conventions.md, before the registry is sealed.
+
+namespace reach {
+class Registry;
+}
+
+namespace reach::game::ads {
+void RegisterGameTypes(Registry& registry);
+}  // namespace reach::game::ads

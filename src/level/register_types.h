@@ -1,0 +1,11 @@
+#pragma once
+// Adds the level/ folder's types to the registry; called once at start-up, in the
+// order of docs/conventions.md, before the registry is sealed.
+
+namespace reach {
+class Registry;
+}
+
+namespace reach::game::level {
+void RegisterGameTypes(Registry& registry);
+}  // namespace reach::game::level
