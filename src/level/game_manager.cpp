@@ -11,13 +11,13 @@
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_tween.h"
 
-#include "level/progress_keys.h"
+#include "level/elvator.h"
+#include "level/glass_breaker.h"
 #include "level/save_chapter.h"
 #include "player/first_person_controller.h"
 #include "ui/event_object_disabler.h"
 #include "ui/guidance_manager.h"
-#include "world/elvator.h"
-#include "world/glass_breaker.h"
+#include "ui/progress_keys.h"
 
 namespace reach::game {
 

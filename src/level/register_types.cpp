@@ -2,6 +2,7 @@
 
 #include "engine/core/registry.h"
 
+#include "level/elvator.h"
 #include "level/elvator_save.h"
 #include "level/game_manager.h"
 #include "level/load_level.h"
@@ -11,6 +12,7 @@
 namespace reach::game::level {
 
 void RegisterGameTypes(Registry& registry) {
+  registry.Add<Elvator>("Elvator");
   registry.Add<ElvatorSave>("ElvatorSave");
   registry.Add<GameManager>("GameManager");
   registry.Add<LoadLevel>("LoadLevel");

@@ -13,10 +13,11 @@
 #include "engine/physics/physics.h"
 
 #include "player/first_person_controller.h"
+#include "ui/look_settings.h"
 
 namespace reach::game {
 
-class CameraMovement : public Component {
+class CameraMovement : public Component, public LookSettings {
  public:
   bool pcControl = false;  // true: look with the mouse; false: with touches
   // Request: the next frame flips the posture and clears the flag.
@@ -26,6 +27,11 @@ class CameraMovement : public Component {
   // lookSensitivity, and up-down turning reversed.
   float lookScale = 1;
   bool invertLook = false;
+
+  void SetLook(float scale, bool invert) override {
+    lookScale = scale;
+    invertLook = invert;
+  }
 
   void Start() override;
   void Update() override;

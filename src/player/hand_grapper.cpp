@@ -8,7 +8,7 @@
 #include "engine/physics/physics.h"
 
 #include "player/i_interactable.h"
-#include "tasks/i_task.h"
+#include "player/i_task.h"
 
 namespace reach::game {
 

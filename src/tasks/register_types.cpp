@@ -2,7 +2,7 @@
 
 #include "engine/core/registry.h"
 
-#include "tasks/i_task.h"
+#include "tasks/task.h"
 #include "tasks/task_action.h"
 #include "tasks/task_body.h"
 #include "tasks/task_hand.h"

@@ -1,6 +1,7 @@
+#include "tasks/task.h"
+
 #include "engine/core/game_object.h"
 
-#include "tasks/i_task.h"
 #include "tasks/task_manager.h"
 
 namespace reach::game {

@@ -5,7 +5,7 @@
 #include "engine/physics/physics.h"
 
 #include "level/game_manager.h"
-#include "tasks/i_task.h"
+#include "tasks/task.h"
 
 namespace reach::game {
 

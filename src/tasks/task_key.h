@@ -2,7 +2,7 @@
 // A task completed only from outside: a scene event list or the hand grab.
 // It has no reset; only its sequence's renumbering reopens it.
 
-#include "tasks/i_task.h"
+#include "tasks/task.h"
 
 namespace reach::game {
 

@@ -14,7 +14,7 @@
 #include "engine/core/event_list.h"
 #include "engine/core/routine.h"
 
-#include "tasks/i_task.h"
+#include "tasks/task.h"
 
 namespace reach::game {
 

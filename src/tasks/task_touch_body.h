@@ -3,7 +3,7 @@
 
 #include "engine/physics/physics.h"
 
-#include "tasks/i_task.h"
+#include "tasks/task.h"
 
 namespace reach::game {
 

@@ -11,7 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_graphics.h"
 
-#include "level/progress_keys.h"
+#include "ui/progress_keys.h"
 
 namespace reach::game {
 

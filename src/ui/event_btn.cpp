@@ -5,7 +5,7 @@
 #include "engine/core/settings_store.h"
 #include "engine/core/world.h"
 
-#include "level/progress_keys.h"
+#include "ui/progress_keys.h"
 
 namespace reach::game {
 

@@ -4,10 +4,10 @@
 #include "engine/core/world.h"
 #include "engine/ui/ui_button.h"
 
-#include "level/progress_keys.h"
 #include "ui/chpt_selector.h"
 #include "ui/event_btn.h"
 #include "ui/event_selector.h"
+#include "ui/progress_keys.h"
 
 namespace reach::game {
 

@@ -7,7 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/input/joystick.h"
 
-#include "player/camera_movement.h"
+#include "ui/look_settings.h"
 
 namespace reach::game {
 
@@ -28,10 +28,8 @@ int ReadShellSetting(World& world, const ShellSetting& setting) {
 void ApplyShellSettings(World& world) {
   const float look = static_cast<float>(ReadShellSetting(world, kLookSensitivity)) / 100;
   const bool invert = ReadShellSetting(world, kInvertLook) != 0;
-  for (CameraMovement* camera : world.FindObjectsOfType<CameraMovement>(true)) {
-    camera->lookScale = look;
-    camera->invertLook = invert;
-  }
+  for (LookSettings* view : world.FindObjectsOfType<LookSettings>(true))
+    view->SetLook(look, invert);
   const float stick = static_cast<float>(ReadShellSetting(world, kJoystickSize)) / 100;
   for (Joystick* joystick : world.FindObjectsOfType<Joystick>(true)) joystick->SetSizeScale(stick);
   if (auto* audio = world.GetSystem<AudioSystem>())

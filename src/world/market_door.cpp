@@ -5,10 +5,10 @@
 #include "engine/content/content_check.h"
 
 #include "level/game_manager.h"
+#include "level/glass_breaker.h"
 #include "player/interactable_ui.h"
 #include "player/player_shoot_controller.h"
 #include "player/ui_manager.h"
-#include "world/glass_breaker.h"
 
 namespace reach::game {
 

@@ -8,7 +8,6 @@
 #include "world/destoryer.h"
 #include "world/door.h"
 #include "world/door_animation.h"
-#include "world/elvator.h"
 #include "world/key.h"
 #include "world/look_toward_animation.h"
 #include "world/market_door.h"
@@ -30,7 +29,6 @@ void RegisterGameTypes(Registry& registry) {
   registry.Add<Destoryer>("Destoryer");
   registry.Add<Door>("Door");
   registry.Add<DoorAnimation>("DoorAnimation");
-  registry.Add<Elvator>("Elvator");
   registry.Add<Key>("Key");
   registry.Add<LookTowardAnimation>("LookTowardAnimation");
   registry.Add<marketDoor>("marketDoor");

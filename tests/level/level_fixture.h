@@ -8,6 +8,7 @@
 #include "engine/core/settings_store.h"
 #include "engine/ui/ui_canvas.h"
 
+#include "level/elvator.h"
 #include "level/game_manager.h"
 #include "level/save_chapter.h"
 #include "level/save_on_complete.h"
@@ -15,7 +16,6 @@
 #include "support/world_fixture.h"
 #include "ui/event_object_disabler.h"
 #include "ui/guidance_manager.h"
-#include "world/elvator.h"
 
 namespace reach::game::testing {
 

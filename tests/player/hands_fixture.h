@@ -14,9 +14,9 @@
 
 #include "player/hand_grapper.h"
 #include "player/i_interactable.h"
+#include "player/i_task.h"
 #include "player/player_shoot_controller.h"
 #include "support/world_fixture.h"
-#include "tasks/i_task.h"
 
 namespace reach::game::testing {
 

@@ -1,4 +1,4 @@
-#include "world/elvator.h"
+#include "level/elvator.h"
 
 #include "engine/content/content_check.h"
 #include "engine/core/tween.h"

@@ -1,4 +1,4 @@
-#include "world/glass_breaker.h"
+#include "level/glass_breaker.h"
 
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"

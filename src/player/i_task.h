@@ -1,13 +1,8 @@
 #pragma once
-// The task contract, and the base of every task component.
-
-#include <string>
-
-#include "engine/core/component.h"
+// The task contract: what a hand completes when its tip is pinned to a task.
+// Task kinds (tasks/) take it, so the hands need nothing from tasks/.
 
 namespace reach::game {
-
-class TaskManager;
 
 class ITask {
  public:
@@ -20,16 +15,6 @@ class ITask {
   virtual void Do_Task() = 0;
   // Complete unconditionally (the hand grab, when a tip is pinned here).
   virtual void Done_Task() = 0;
-};
-
-class Task : public Component {
- public:
-  int taskID = 0;        // position in the owning sequence
-  std::string TaskName;  // "Body", "Hand", ...; nothing reads it
-  bool isDone = false;   // what the sequence reads
-  Ref<TaskManager> taskManager;
-
-  static void Reflect(TypeBuilder<Task>& t);
 };
 
 }  // namespace reach::game

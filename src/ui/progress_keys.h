@@ -1,6 +1,7 @@
 #pragma once
 // Stored-settings keys of the game's progress. Every value is an integer; a
-// key never written reads as 0.
+// key never written reads as 0. The level writes them and the menus read
+// them, so they sit in ui/, below both.
 
 namespace reach::game {
 
