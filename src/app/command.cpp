@@ -104,7 +104,7 @@ std::vector<InputEvent> LoadInputScript(const fs::path& file, std::ostream& err,
 
 struct RunArgs {
   RunOptions options;
-  std::optional<std::string> seconds, frames, dt;
+  std::optional<std::string> seconds, frames, dt, seed;
   std::optional<fs::path> input;
   std::optional<fs::path> data_dir;
   std::optional<fs::path> content;
@@ -126,6 +126,7 @@ void AddRun(CLI::App& app, RunArgs& a) {
   run->add_option("--content", a.content,
                   "Content directory (default $REACH_CONTENT_DIR, else ./content)");
   run->add_option("--set", a.sets, "Store KEY=INT before the scene loads");
+  run->add_option("--seed", a.seed, "Seed of the world's random numbers (default 24301)");
   run->add_option("--dump", a.options.dumps, "Print the fields of /Path/To/Object at the end");
   run->add_flag("--print-settings", a.options.print_settings,
                 "Print every stored setting at the end");
@@ -138,7 +139,8 @@ void AddRun(CLI::App& app, RunArgs& a) {
       ->excludes("--seconds")
       ->excludes("--frames")
       ->excludes("--dt")
-      ->excludes("--set");
+      ->excludes("--set")
+      ->excludes("--seed");
 }
 
 int Run(RunArgs& a, std::ostream& out, std::ostream& err) {
@@ -158,6 +160,16 @@ int Run(RunArgs& a, std::ostream& out, std::ostream& err) {
           fmt::format("--frames \"{}\": expected a whole number of frames from 0 to {}",
                       Printable(*a.frames), kMaxFrames)};
     o.frames = n;
+  }
+  if (a.seed) {
+    uint64_t n = 0;
+    const char* end = a.seed->data() + a.seed->size();
+    const auto [ptr, ec] = std::from_chars(a.seed->data(), end, n);
+    if (a.seed->empty() || ec != std::errc() || ptr != end)
+      throw UsageError{
+          fmt::format("--seed \"{}\": expected a whole number from 0 to 18446744073709551615",
+                      Printable(*a.seed))};
+    o.seed = n;
   }
   CheckDataDir(a.data_dir);
   o.data_dir = a.data_dir;

@@ -169,6 +169,7 @@ int RunHeadless(const RunOptions& options, const SceneSource& source, std::ostre
                          ? SettingsStore::OpenInMemory()
                          : SettingsStore::Open(ResolveDataDir(options.data_dir)));
   for (const SettingValue& seed : options.seeds) world->settings().SetInt(seed.key, seed.value);
+  world->random().Seed(options.seed);
   if (options.prepare) options.prepare(*world);
 
   std::vector<std::string> content_errors;

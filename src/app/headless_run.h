@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/random.h"
 #include "engine/input/input_script.h"
 
 namespace reach {
@@ -71,6 +72,7 @@ struct RunOptions {
   std::string input_label = "input";              // its file name, for messages
   std::optional<std::filesystem::path> data_dir;  // else ResolveDataDir's choice
   std::vector<SettingValue> seeds;                // stored before the scene loads
+  uint64_t seed = RandomSource::kDefaultSeed;     // the world's random numbers
   std::vector<std::string> dumps;                 // object paths reported at the end
   bool print_settings = false;
   std::vector<SettingValue> expected_settings;  // the run fails unless stored so at the end

@@ -47,11 +47,25 @@ std::vector<std::string> ReadLines(const YAML::Node& n, const char* what) {
 
 Scenario Parse(const fs::path& file, const YAML::Node& root) {
   if (!root.IsMap()) throw LoadError{"a scenario is a map of settings", 1};
-  static const std::set<std::string> kKeys = {
-      "description",   "content",     "scene",      "scene_yaml",      "seconds",
-      "frames",        "dt",          "input",      "input_file",      "set",
-      "dump",          "expect_log",  "forbid_log", "expect_settings", "expect_stdout",
-      "expect_stderr", "expect_exit", "edit"};
+  static const std::set<std::string> kKeys = {"description",
+                                              "content",
+                                              "scene",
+                                              "scene_yaml",
+                                              "seconds",
+                                              "frames",
+                                              "dt",
+                                              "seed",
+                                              "input",
+                                              "input_file",
+                                              "set",
+                                              "dump",
+                                              "expect_log",
+                                              "forbid_log",
+                                              "expect_settings",
+                                              "expect_stdout",
+                                              "expect_stderr",
+                                              "expect_exit",
+                                              "edit"};
   Scenario s;
   s.file = file;
   const fs::path dir = file.parent_path();
@@ -67,6 +81,7 @@ Scenario Parse(const fs::path& file, const YAML::Node& root) {
     if (key == "seconds") s.seconds = Read<double>(v, "seconds");
     if (key == "frames") s.frames = Read<long long>(v, "frames");
     if (key == "dt") s.dt = Read<double>(v, "dt");
+    if (key == "seed") s.seed = Read<unsigned long long>(v, "seed");
     if (key == "input") s.input = Read<std::string>(v, "input");
     if (key == "input_file") s.input_file = dir / Read<std::string>(v, "input_file");
     if (key == "set") {
@@ -181,6 +196,7 @@ std::vector<std::string> RunArguments(const Scenario& s, const fs::path& content
   if (s.seconds) add("--seconds", number(*s.seconds));
   if (s.frames) add("--frames", std::to_string(*s.frames));
   if (s.dt) add("--dt", number(*s.dt));
+  if (s.seed) add("--seed", std::to_string(*s.seed));
   if (input_file) add("--input", input_file->string());
   for (const auto& [key, value] : s.set) add("--set", key + "=" + std::to_string(value));
   for (const std::string& path : s.dump) add("--dump", path);

@@ -29,6 +29,7 @@ struct Scenario {
   std::optional<double> seconds;
   std::optional<long long> frames;
   std::optional<double> dt;
+  std::optional<unsigned long long> seed;           // the world's random numbers
   std::optional<std::string> input;                 // inline input script
   std::optional<std::filesystem::path> input_file;  // or a script file
   std::map<std::string, int> set;                   // --set seeds

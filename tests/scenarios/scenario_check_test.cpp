@@ -35,6 +35,7 @@ description: boots into the menu
 content: ../shared
 scene: Boot
 seconds: 1.5
+seed: 7
 input: |
   0 key down G
 set: {chapter: 3}
@@ -50,10 +51,11 @@ expect_exit: 0
   EXPECT_EQ(*s->input, "0 key down G\n");
   EXPECT_EQ(s->expect_settings.at("breakGlass"), std::nullopt);
   EXPECT_EQ(s->expect_settings.at("chapter"), 3);
-  EXPECT_EQ(RunArguments(*s, "C", "D", fs::path("in.txt")),
-            (std::vector<std::string>{"run", "--scene", "Boot", "--content", "C", "--data-dir", "D",
-                                      "--seconds", "1.5", "--input", "in.txt", "--set", "chapter=3",
-                                      "--dump", "/Menu", "--print-settings"}));
+  EXPECT_EQ(
+      RunArguments(*s, "C", "D", fs::path("in.txt")),
+      (std::vector<std::string>{"run", "--scene", "Boot", "--content", "C", "--data-dir", "D",
+                                "--seconds", "1.5", "--seed", "7", "--input", "in.txt", "--set",
+                                "chapter=3", "--dump", "/Menu", "--print-settings"}));
 }
 
 TEST_F(ScenarioFile, RefusesMistakesWithTheirLine) {

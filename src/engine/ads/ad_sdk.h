@@ -27,6 +27,7 @@
 
 #include "engine/core/event_list.h"
 #include "engine/core/math.h"
+#include "engine/core/random.h"
 #include "engine/core/world_system.h"
 
 namespace reach {
@@ -321,7 +322,7 @@ class AdSdk final : public WorldSystem {
   bool configured_ = false;
   bool units_from_deploy_ = false;  // read each new unit's keys
   std::optional<float> auto_close_override_;
-  uint64_t rng_state_ = 0;
+  RandomSource rng_;  // its own stream, so the game's draws don't move the adverts'
   std::string sdk_key_;
   bool initialized_ = false;
   bool initializing_ = false;

@@ -68,7 +68,7 @@ AdSdk::AdSdk()
                   FullscreenAds(*this, AdFormat::RewardedInterstitial),
                   FullscreenAds(*this, AdFormat::AppOpen)},
       views_{AdViews(*this, AdFormat::Banner), AdViews(*this, AdFormat::MRec)} {
-  rng_state_ = config_.seed;
+  rng_.Seed(config_.seed);
 }
 
 AdSdk::~AdSdk() = default;
@@ -78,7 +78,7 @@ int AdSdk::pendingCount() const { return static_cast<int>(queue_.size()); }
 void AdSdk::Configure(AdNetworkConfig config) {
   config_ = std::move(config);
   if (auto_close_override_) config_.auto_close_seconds = *auto_close_override_;
-  rng_state_ = config_.seed;
+  rng_.Seed(config_.seed);
   configured_ = true;
   units_from_deploy_ = false;
 }
@@ -104,15 +104,7 @@ FullscreenAds& AdSdk::fullscreen(AdFormat format) {
 
 double AdSdk::Now() const { return world().time().time; }
 
-// SplitMix64: tiny, and the same sequence on every platform (unlike the
-// standard distributions).
-double AdSdk::NextRandom() {
-  uint64_t z = (rng_state_ += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  z ^= z >> 31;
-  return static_cast<double>(z >> 11) * 0x1.0p-53;
-}
+double AdSdk::NextRandom() { return rng_.Double01(); }
 
 void AdSdk::Enqueue(Pending pending) {
   pending.order = next_order_++;
