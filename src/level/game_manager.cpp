@@ -98,15 +98,18 @@ Routine GameManager::PlacePlayer() {
     co_await WaitForEndOfFrame{};
   }
   SetPlayerControl(true);
+  // Chapter 6 hides its event objects whether or not the elevator is there.
+  if (index == 6) {
+    GameObject* chapter = At(chapters, 6);
+    if (auto* disabler = chapter ? chapter->GetComponent<EventObjectDisabler>() : nullptr)
+      disabler->DisableObjects();
+  }
   if (!elvator) co_return;
   if (index == 2) {
     elvator->DoAnimationFloorNeg1();
   } else if (index == 3) {
     elvator->DoAnimationFloor2();
   } else if (index == 6) {
-    GameObject* chapter = At(chapters, 6);
-    if (auto* disabler = chapter ? chapter->GetComponent<EventObjectDisabler>() : nullptr)
-      disabler->DisableObjects();
     elvator->DoAnimationFloorNeg2();
   }
 }

@@ -68,6 +68,17 @@ TEST_F(LevelTest, ChapterPreparationTable) {
   }
 }
 
+TEST_F(LevelTest, ChapterSixWithoutAnElevatorStillHidesItsEventObjects) {
+  BuildLevel(6);
+  manager->elvator = {};
+  Step();
+  StepSeconds(1.9);
+  event_object->SetActive(true);
+  StepSeconds(0.2);
+  EXPECT_TRUE(controller->enabled());
+  EXPECT_FALSE(event_object->activeSelf());
+}
+
 TEST_F(LevelTest, ChapterThreeRidesUpAndElevatorMarkersCompleteBeforeGroupRequests) {
   world().Build([&](World&) {});
   BuildLevel(3);
