@@ -181,6 +181,12 @@ class Registry {
   bool AddWorldSystem(WorldSystemFactory factory, std::string_view name);
   const std::vector<WorldSystemFactory>& worldSystems() const { return systems_; }
 
+  // Changes a registered type's execution order; every world re-sorts its
+  // dispatch lists before their next walk. False for an unregistered type.
+  bool SetExecutionOrder(std::type_index type, int order);
+  // Counts those changes, so worlds can tell their lists are out of order.
+  uint64_t orderVersion() const { return order_version_; }
+
   // Ends start-up: later registrations are refused.
   void Seal() { sealed_ = true; }
   bool sealed() const { return sealed_; }
@@ -196,6 +202,7 @@ class Registry {
   std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> by_name_;
   std::map<std::type_index, TypeInfo*> by_type_;
   std::vector<WorldSystemFactory> systems_;
+  uint64_t order_version_ = 0;
   bool sealed_ = false;
 };
 

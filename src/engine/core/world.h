@@ -216,6 +216,7 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;  // storage, any order
   std::vector<GameObject*> roots_;                    // scene order
   DispatchList lists_[kListCount];
+  uint64_t order_version_ = 0;  // the registry's execution orders the lists were sorted by
   std::vector<Component*> start_queue_, start_scratch_;
   std::vector<Component*> pending_activation_;  // built while constructing
   std::vector<ObjectHandle> destroy_queue_;

@@ -111,6 +111,8 @@ TEST_F(ContentPrefabTest, PrefabMistakesAreErrors) {
   Write("prefabs/absolute.yaml",
         "name: F\ncomponents:\n  - TestProbe: {object: {ref: /Missing}}\n");
   Write("prefabs/open.yaml", "name: O\ncomponents:\n  - TestNeedy: {id: x}\n");
+  Write("prefabs/probe.yaml",
+        "name: P\ncomponents:\n  - TestProbe: {label: a}\nchildren:\n  - name: C\n");
   const struct {
     const char* scene;
     const char* file;
@@ -126,6 +128,13 @@ TEST_F(ContentPrefabTest, PrefabMistakesAreErrors) {
       {"objects:\n  - prefab: open\n    overrides: {Nothing: {}}\n", "inline", 3, 17,
        "no object named \"Nothing\" under /O"},
       {"objects:\n  - prefab: open\n    overrides: {'': {}}\n", "inline", 3, 17, "empty name"},
+      // Both entries would merge into the one component, setting its fields twice.
+      {"objects:\n  - prefab: probe\n    components:\n      - TestProbe: {label: b}\n"
+       "      - TestProbe: {label: c}\n",
+       "inline", 5, 9, "\"TestProbe\" is listed twice"},
+      {"objects:\n  - prefab: probe\n    overrides:\n      C:\n        components:\n"
+       "          - TestReceiver: {value: 1}\n          - TestReceiver: {value: 2}\n",
+       "inline", 7, 13, "\"TestReceiver\" is listed twice"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scene);

@@ -130,6 +130,29 @@ TEST_F(FrameTest, ExecutionOrderRunsLowerFirstThenSceneOrder) {
   EXPECT_LT(early, late);
 }
 
+TEST_F(FrameTest, AnExecutionOrderChangedAtRunTimeReordersTheNextFrame) {
+  struct Shifting : Component {
+    void Update() override { Trace("shifting"); }
+    static void Reflect(TypeBuilder<Shifting>& t) { t.ExecutionOrder(-100); }
+  };
+  Add(Make("r"), "r");
+  Make("shifting")->AddComponent<Shifting>();
+  Step();
+  auto shifting_first = [&] {
+    trace_.clear();
+    Step();
+    const auto s = std::find(trace_.begin(), trace_.end(), "shifting");
+    const auto r = std::find(trace_.begin(), trace_.end(), "r.Update");
+    EXPECT_TRUE(s != trace_.end() && r != trace_.end());
+    return s < r;
+  };
+  EXPECT_TRUE(shifting_first());
+  ASSERT_TRUE(Registry::Instance().SetExecutionOrder(typeid(Shifting), 100));
+  EXPECT_FALSE(shifting_first()) << "the lists were sorted before the change";
+  ASSERT_TRUE(Registry::Instance().SetExecutionOrder(typeid(Shifting), -100));
+  EXPECT_TRUE(shifting_first());
+}
+
 TEST_F(FrameTest, DeactivationDisablesAndStopsRoutinesReactivationReenables) {
   GameObject* parent = Make("parent");
   GameObject* child = Make("child", &parent->transform());
@@ -178,6 +201,38 @@ TEST_F(FrameTest, InactiveObjectAwakesOnlyWhenFirstActivated) {
   EXPECT_TRUE(trace_.empty());
   go->SetActive(true);
   EXPECT_EQ(trace_, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+}
+
+TEST_F(FrameTest, AComponentWhoseAwakeNeverRanGetsNoOnDestroy) {
+  // Each way it can go while its object has never been active.
+  const struct {
+    const char* how;
+    void (*destroy)(World& world, GameObject& go, Component& c);
+  } cases[] = {
+      {"the component", [](World& w, GameObject&, Component& c) { w.Destroy(&c); }},
+      {"its object", [](World& w, GameObject& go, Component&) { w.Destroy(&go); }},
+      {"a scene load",
+       [](World& w, GameObject&, Component&) {
+         w.SetBuildList({"Next"});
+         w.SetSceneBuilder([](World&, const std::string&) { return true; });
+         w.LoadScene("Next");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    GameObject* go = Make("a");
+    go->SetActive(false);
+    Recorder* r = Add(go, "a");
+    Step();
+    c.destroy(world(), *go, *r);
+    Step();
+    EXPECT_TRUE(trace_.empty()) << trace_.front();
+  }
+  GameObject* last = Make("a");
+  last->SetActive(false);
+  Add(last, "a");
+  world_.reset();
+  EXPECT_TRUE(trace_.empty()) << "nor when the world goes";
 }
 
 TEST_F(FrameTest, DestroyIsDeferredToTheEndOfTheFrame) {

@@ -342,6 +342,7 @@ void SceneAssembler::ApplyComponents(uint32_t object, const Document& d, NodeId 
     Error(d, list, "components: is a list of entries such as - Type: {field: value}");
     return;
   }
+  std::vector<const TypeInfo*> merged;  // types this list already merged into
   d.ForEachItem(list, [&](NodeId item) {
     NodeId type_node = item, fields = kNoNode;
     if (d.IsMap(item) && d.Size(item) == 2) {
@@ -376,6 +377,13 @@ void SceneAssembler::ApplyComponents(uint32_t object, const Document& d, NodeId 
     }
     std::vector<ComponentDraft>& comps = draft_.objects[object].components;
     ComponentDraft* target = nullptr;
+    if (merge && std::find(merged.begin(), merged.end(), type) != merged.end()) {
+      // Both entries would merge into one component, each setting its fields.
+      Error(d, type_node,
+            Quote(name) + " is listed twice; an instance's entries merge into one component");
+      return;
+    }
+    if (merge) merged.push_back(type);
     if (merge)
       for (ComponentDraft& c : comps)
         if (c.type == type) {

@@ -117,6 +117,16 @@ TypeInfo* Registry::Insert(std::unique_ptr<TypeInfo> info) {
   return raw;
 }
 
+bool Registry::SetExecutionOrder(std::type_index type, int order) {
+  auto it = by_type_.find(type);
+  if (it == by_type_.end()) return false;
+  if (it->second->execution_order != order) {
+    it->second->execution_order = order;
+    ++order_version_;
+  }
+  return true;
+}
+
 bool Registry::AddWorldSystem(WorldSystemFactory factory, std::string_view name) {
   if (sealed_)
     return Refuse(name, "is registered after start-up; add it to its module's register list");

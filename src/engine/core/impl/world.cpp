@@ -246,6 +246,10 @@ void World::Unlist(Component& c) {
 }
 
 void World::PrepareList(DispatchList& list) {
+  if (const uint64_t version = Registry::Instance().orderVersion(); version != order_version_) {
+    order_version_ = version;
+    for (DispatchList& l : lists_) l.dirty = true;
+  }
   if (!list.dirty) return;
   const int id = static_cast<int>(&list - lists_);
   std::erase(list.items, nullptr);
