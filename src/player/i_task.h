@@ -8,7 +8,7 @@ class ITask {
  public:
   virtual ~ITask() = default;
 
-  // The kind's own completion flag (set together with isDone).
+  // Whether the task is complete.
   virtual bool isTaskComplete() const = 0;
   virtual void SetIsTaskComplete(bool value) = 0;
   // The kind's own completion attempt, with the order check where it has one.

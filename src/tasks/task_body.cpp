@@ -32,7 +32,6 @@ void TaskBody::Do_Task() {
     return;
   }
   BendBlueHand();
-  taskComplete = true;
   isDone = true;
   Log::Info("task Complete");
 }
@@ -54,15 +53,7 @@ void TaskBody::BendBlueHand() {
   hand.DrawLines();
 }
 
-void TaskBody::Done_Task() {
-  taskComplete = true;
-  isDone = true;
-}
-
-void TaskBody::Reset_Task() {
-  taskComplete = false;
-  isDone = false;
-}
+void TaskBody::Reset_Task() { isDone = false; }
 
 void TaskBody::CheckScene(const TaskBody& self, const GameObject& host, ContentCheck& out) {
   (void)self;

@@ -9,18 +9,15 @@
 
 namespace reach::game {
 
-class TaskBody : public Task, public ITask {
+class TaskBody : public Task {
  public:
   static inline const std::string kPointName = "Point";
 
   int pointIndex = 0;            // index of the blue hand's line point this post occupies
   Ref<GameManager> gameManager;  // taken at start
 
-  bool isTaskComplete() const override { return taskComplete; }
-  void SetIsTaskComplete(bool value) override { taskComplete = value; }
   // Refuses out of order or when already done; otherwise bends the line.
   void Do_Task() override;
-  void Done_Task() override;
   void Reset_Task();
 
   void Start() override;
@@ -32,8 +29,6 @@ class TaskBody : public Task, public ITask {
 
  private:
   void BendBlueHand();
-
-  bool taskComplete = false;
 };
 
 }  // namespace reach::game

@@ -22,17 +22,7 @@ void TaskHand::OnTriggerEnter(Collider& other) {
   }
 }
 
-void TaskHand::Do_Task() { Done_Task(); }
-
-void TaskHand::Done_Task() {
-  taskComplete = true;
-  isDone = true;
-}
-
-void TaskHand::ResetTask() {
-  taskComplete = false;
-  isDone = false;
-}
+void TaskHand::ResetTask() { isDone = false; }
 
 void TaskHand::Reflect(TypeBuilder<TaskHand>& t) {
   t.Base<Task>()

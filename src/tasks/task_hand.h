@@ -7,12 +7,8 @@
 
 namespace reach::game {
 
-class TaskHand : public Task, public ITask {
+class TaskHand : public Task {
  public:
-  bool isTaskComplete() const override { return taskComplete; }
-  void SetIsTaskComplete(bool value) override { taskComplete = value; }
-  void Do_Task() override;
-  void Done_Task() override;
   void ResetTask();
 
   void Start() override;
@@ -20,9 +16,6 @@ class TaskHand : public Task, public ITask {
   void OnTriggerEnter(Collider& other) override;
 
   static void Reflect(TypeBuilder<TaskHand>& t);
-
- private:
-  bool taskComplete = false;
 };
 
 }  // namespace reach::game

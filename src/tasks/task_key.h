@@ -6,17 +6,9 @@
 
 namespace reach::game {
 
-class TaskKey : public Task, public ITask {
+class TaskKey : public Task {
  public:
-  bool isTaskComplete() const override { return taskComplete; }
-  void SetIsTaskComplete(bool value) override { taskComplete = value; }
-  void Do_Task() override;
-  void Done_Task() override;
-
   static void Reflect(TypeBuilder<TaskKey>& t);
-
- private:
-  bool taskComplete = false;
 };
 
 }  // namespace reach::game

@@ -23,20 +23,11 @@ void TaskTouchBody::Do_Task() {
     Log::Info("task already Complete");
     return;
   }
-  taskComplete = true;
   isDone = true;
   Log::Info("task Complete");
 }
 
-void TaskTouchBody::Done_Task() {
-  taskComplete = true;
-  isDone = true;
-}
-
-void TaskTouchBody::ResetTask() {
-  taskComplete = false;
-  isDone = false;
-}
+void TaskTouchBody::ResetTask() { isDone = false; }
 
 void TaskTouchBody::Reflect(TypeBuilder<TaskTouchBody>& t) {
   t.Base<Task>()

@@ -7,20 +7,14 @@
 
 namespace reach::game {
 
-class TaskTouchBody : public Task, public ITask {
+class TaskTouchBody : public Task {
  public:
-  bool isTaskComplete() const override { return taskComplete; }
-  void SetIsTaskComplete(bool value) override { taskComplete = value; }
   void Do_Task() override;
-  void Done_Task() override;
   void ResetTask();
 
   void OnTriggerEnter(Collider& other) override;
 
   static void Reflect(TypeBuilder<TaskTouchBody>& t);
-
- private:
-  bool taskComplete = false;
 };
 
 }  // namespace reach::game

@@ -237,7 +237,7 @@ TEST_F(TaskKindsTest, KeyTaskCompletesFromOutsideAndReopensOnlyByRenumbering) {
   EXPECT_TRUE(key->isTaskComplete());
   sequence->ReassigneTaskSequences(sequence);
   EXPECT_FALSE(key->isDone);
-  EXPECT_TRUE(key->isTaskComplete());  // renumbering clears isDone only
+  EXPECT_FALSE(key->isTaskComplete()) << "one state: renumbering reopens it";
 }
 
 TEST_F(TaskKindsTest, TaskActionRaisesForTheTagOrAfterTheDelayForAnyone) {

@@ -177,7 +177,7 @@ TEST_F(SequenceTest, StoredCompletionClosesAtStartWithoutEvents) {
   BuildSequence(2, [&] { SetStoredAllComplete(*manager, true); });
   EXPECT_TRUE(raised.empty());
   ExpectClosed();
-  EXPECT_FALSE(tasks[0]->isTaskComplete());
+  EXPECT_TRUE(tasks[0]->isTaskComplete()) << "closed is complete: a task has one state";
   EXPECT_EQ(Watchers(), 0);
 }
 
