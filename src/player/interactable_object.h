@@ -6,12 +6,12 @@
 
 #include "engine/core/component.h"
 
-#include "player/i_interactable.h"
+#include "player/interactable.h"
 #include "player/item.h"
 
 namespace reach::game {
 
-class InteractableObject : public Component, public I_Interactable {
+class InteractableObject : public Component, public Interactable {
  public:
   Ref<Item> Details;
 
@@ -19,19 +19,11 @@ class InteractableObject : public Component, public I_Interactable {
   std::string typeName() const { return "InteractableObject"; }
   Item* GetItem() const { return Details.get(); }
 
-  bool isActionComplete() const override { return actionComplete; }
-  void SetIsActionComplete(bool value) override { actionComplete = value; }
   void DoAnimation() override;
-  void ShowMessage(UIManager*) override {}
-  void HideMessage(UIManager*) override {}
-  void ButtonClick(UIManager*) override {}
 
   void Start() override;
 
   static void Reflect(TypeBuilder<InteractableObject>& t);
-
- private:
-  bool actionComplete = false;  // nothing here sets it
 };
 
 }  // namespace reach::game

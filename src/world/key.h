@@ -7,20 +7,18 @@
 
 #include "engine/core/event_list.h"
 
-#include "player/i_interactable.h"
+#include "player/interactable.h"
 #include "world/applicables.h"
 
 namespace reach::game {
 
-class Key : public Applicables, public I_Interactable {
+class Key : public Applicables, public Interactable {
  public:
   bool UserPlayerLookAt = false;  // read by nothing
   EventList<> OnComplete;         // raised when taken
   EventList<> OnCompleteNotSave;  // raised right after OnComplete when taken
   std::string msg = "Get the key";
 
-  bool isActionComplete() const override { return actionComplete; }
-  void SetIsActionComplete(bool value) override { actionComplete = value; }
   // Takes the key: complete, then OnComplete, then OnCompleteNotSave.
   void DoAnimation() override;
   // Shows msg, taken or not.
@@ -36,9 +34,6 @@ class Key : public Applicables, public I_Interactable {
   void CallOnComplete();
 
   static void Reflect(TypeBuilder<Key>& t);
-
- private:
-  bool actionComplete = false;
 };
 
 }  // namespace reach::game

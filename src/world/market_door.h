@@ -10,13 +10,13 @@
 #include "engine/animation/animation.h"
 #include "engine/core/game_object.h"
 
-#include "player/i_interactable.h"
+#include "player/interactable.h"
 #include "world/applicables.h"
 #include "world/key.h"
 
 namespace reach::game {
 
-class marketDoor : public Applicables, public I_Interactable {
+class marketDoor : public Applicables, public Interactable {
  public:
   static constexpr float kOpenAt = 0.75f;         // normalized clip time
   static constexpr float kNeedKeySeconds = 3.0f;  // "Need a Key" shows this long
@@ -28,8 +28,6 @@ class marketDoor : public Applicables, public I_Interactable {
   Ref<GameObject> Key;   // the market key; gets a Key component at start
   Ref<GameObject> Hand;  // the blue-hand pick-up; gets a Key component at start
 
-  bool isActionComplete() const override { return actionComplete; }
-  void SetIsActionComplete(bool value) override { actionComplete = value; }
   // Plays the clip and shatters the glass, unless the clip is playing already.
   void DoAnimation() override;
   void ShowMessage(UIManager* manager) override;
@@ -51,7 +49,6 @@ class marketDoor : public Applicables, public I_Interactable {
   void OnKeyTaken();
   void OnHandTaken();
 
-  bool actionComplete = false;
   Ref<AnimationClip> doorAnimation;  // stored with the scene
   Ref<game::Key> keyPickup;
   Ref<game::Key> handPickup;

@@ -5,29 +5,21 @@
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 
-#include "player/i_interactable.h"
+#include "player/interactable.h"
 #include "world/applicables.h"
 
 namespace reach::game {
 
-class OpenDoor : public Applicables, public I_Interactable {
+class OpenDoor : public Applicables, public Interactable {
  public:
   static constexpr float kSlideSeconds = 0.5f;
 
   Ref<GameObject> DoorMesh;  // what slides
   Vector3 moveDir{0, 0, 0};  // the world position it slides to
 
-  bool isActionComplete() const override { return actionComplete; }
-  void SetIsActionComplete(bool value) override { actionComplete = value; }
   void DoAnimation() override;
-  void ShowMessage(UIManager*) override {}
-  void HideMessage(UIManager*) override {}
-  void ButtonClick(UIManager*) override {}
 
   static void Reflect(TypeBuilder<OpenDoor>& t);
-
- private:
-  bool actionComplete = false;
 };
 
 }  // namespace reach::game

@@ -7,7 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 
-#include "player/i_interactable.h"
+#include "player/interactable.h"
 #include "world/key.h"
 #include "world/pole.h"
 
@@ -15,7 +15,7 @@ namespace reach::game {
 
 class GameManager;
 
-class OpenDoor_M : public Component, public I_Interactable {
+class OpenDoor_M : public Component, public Interactable {
  public:
   Ref<GameObject> DoorMesh;  // read by nothing
   bool useRotation = false;  // read by nothing
@@ -26,13 +26,8 @@ class OpenDoor_M : public Component, public I_Interactable {
   ClipTransition xiangusBody;  // the body clip
   Ref<Key> keyObj;             // the body pick-up
 
-  bool isActionComplete() const override { return actionComplete; }
-  void SetIsActionComplete(bool value) override { actionComplete = value; }
   // Once complete, plays the body clip unless it is playing.
   void DoAnimation() override;
-  void ShowMessage(UIManager*) override {}
-  void HideMessage(UIManager*) override {}
-  void ButtonClick(UIManager*) override {}
 
   void Start() override;
 
@@ -48,7 +43,6 @@ class OpenDoor_M : public Component, public I_Interactable {
   // at `index` (ignored by the line when not below its current count).
   void BendBlueLine(GameObject* pole, int index);
 
-  bool actionComplete = false;
   Ref<Pole> pole1;
   Ref<Pole> pole2;
   Ref<Key> key;

@@ -8,11 +8,11 @@
 #include "engine/core/component.h"
 #include "engine/core/event_list.h"
 
-#include "player/i_interactable.h"
+#include "player/interactable.h"
 
 namespace reach::game {
 
-class Pole : public Component, public I_Interactable {
+class Pole : public Component, public Interactable {
  public:
   EventList<> _OnEventComplete;  // scene listeners, after the code callbacks
 
@@ -22,20 +22,12 @@ class Pole : public Component, public I_Interactable {
   ListenerId SubscribeOnComplete(const Object& owner, std::function<void()> callback);
   void UnsubscribeOnComplete(ListenerId id);
 
-  bool isActionComplete() const override { return actionComplete; }
-  void SetIsActionComplete(bool value) override { actionComplete = value; }
-  void DoAnimation() override {}
-  void ShowMessage(UIManager*) override {}
-  void HideMessage(UIManager*) override {}
-  void ButtonClick(UIManager*) override {}
-
   void OnTriggerEnter(Collider& other) override;
 
   static void Reflect(TypeBuilder<Pole>& t);
 
  private:
   EventList<> OnComplete;  // code callbacks only; never set by the scene
-  bool actionComplete = false;
 };
 
 }  // namespace reach::game

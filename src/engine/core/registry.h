@@ -277,8 +277,10 @@ class TypeBuilder {
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
   // A field stored in content; `required` fields must be set by the scene.
-  template <class M>
-  TypeBuilder& Field(std::string name, M T::*member, bool required = false) {
+  // The member may be a base class's (a mixin's state the type stores).
+  template <class M, class C>
+  TypeBuilder& Field(std::string name, M C::*member, bool required = false) {
+    static_assert(std::is_base_of_v<C, T>);
     FieldInfo f;
     f.name = std::move(name);
     f.type = &DescribeType<M>();
@@ -291,8 +293,8 @@ class TypeBuilder {
     info_.fields.push_back(std::move(f));
     return *this;
   }
-  template <class M>
-  TypeBuilder& RequiredField(std::string name, M T::*member) {
+  template <class M, class C>
+  TypeBuilder& RequiredField(std::string name, M C::*member) {
     return Field(std::move(name), member, true);
   }
 
