@@ -256,20 +256,20 @@ bool ContentLibrary::Impl::Prepare(const Document& doc, std::vector<ContentError
   const size_t before = errors.size();
   SceneDraft draft;
   SceneAssembler(draft, prefabs, rules, errors).AddScene(doc);
-  SceneBinder binder(draft, *assets, rules);
-  binder.Check(errors, true);
-  if (errors.size() == before) binder.CheckRequirements(errors);
-  if (errors.size() > before) {
+  const std::optional<CheckedDraft> checked =
+      DraftChecker(draft, *assets, rules).Check(errors, true, before);
+  if (!checked) {
     Normalize(errors, before);
     return false;
   }
   if (!world) return true;
   for (int i = 0; i < LayerTable::kCount; ++i)
     world->layers().Define(i, rules.layers.LayerToName(i));
+  DraftBuilder builder(*checked, *assets, rules);
   if (world->constructing()) {
-    binder.Build(*world);
+    builder.Build(*world);
   } else {
-    world->Build([&](World& w) { binder.Build(w); });
+    world->Build([&](World& w) { builder.Build(w); });
   }
   return true;
 }
@@ -389,7 +389,7 @@ void ContentLibrary::Impl::LintPrefabs(PrefabFiles& prefabs, std::vector<Content
     assembler.AddPrefab(*doc, name);
     // What a prefab leaves open, its instances may fill: required fields are
     // checked where it is used.
-    SceneBinder(draft, *assets, rules).Check(errors, false);
+    (void)DraftChecker(draft, *assets, rules).Check(errors, false, before);
     checked.insert(assembler.expanded().begin(), assembler.expanded().end());
     Normalize(errors, before);
   }

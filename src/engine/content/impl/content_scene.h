@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -166,20 +167,13 @@ bool IsValidContentName(std::string_view name);
 
 // --- checking and building (content_scene_binder.cpp) ---
 
-// Checks every field value of a SceneDraft, then builds it into a World.
-class SceneBinder final : public ValueContext {
+// What checking and building share: field values read against the draft,
+// references resolved to the draft's objects. Errors go to `errors_` (none
+// while building: a built draft was checked first).
+class DraftReader : public ValueContext {
  public:
-  SceneBinder(const SceneDraft& draft, AssetStore& assets, const ProjectRules& rules);
-  ~SceneBinder() override;
-
-  // Every value against its field; `required`: also required fields left empty.
-  void Check(std::vector<ContentError>& errors, bool required);
-  // Creates the objects and components in hierarchy order, then sets every
-  // field. Call inside World::Build, after a clean Check.
-  void Build(World& world);
-  // After a clean Check: builds the scene inert in a scratch world and runs
-  // every component type's scene requirements (content_check.h).
-  void CheckRequirements(std::vector<ContentError>& errors);
+  DraftReader(const SceneDraft& draft, AssetStore& assets, const ProjectRules& rules);
+  ~DraftReader() override;
 
   void Error(const Document& doc, NodeId at, std::string message) override;
   std::optional<ObjectHandle> Reference(const Document& doc, NodeId node,
@@ -190,22 +184,89 @@ class SceneBinder final : public ValueContext {
                  PersistentCall* out) override;
   const LayerTable& layers() const override { return rules_.layers; }
 
- private:
-  struct Target;
+ protected:
+  struct Target {
+    uint32_t object = kNoObject;
+    int component = -1;  // kItself
+  };
+  // The handle a resolved reference stands for: empty while checking.
+  virtual ObjectHandle Referenced(const Target& target) = 0;
+  // An asset reference that names `path`: checks it, or loads it.
+  virtual std::optional<ObjectHandle> Asset(const Document& doc, NodeId at, std::string_view path,
+                                            std::type_index want) = 0;
+  // A checked listener: filled in when building.
+  virtual void Listener(const Target& target, const MethodInfo& method, MethodArg arg,
+                        PersistentCall* out) = 0;
   bool ResolveTarget(const Document& doc, NodeId path_node, NodeId component_node,
                      std::type_index want, Target& out);
-  void CheckComponent(uint32_t object, const ComponentDraft& c, bool required);
-  void ApplyComponent(uint32_t object, const ComponentDraft& c, Component& component);
 
   const SceneDraft& draft_;
   AssetStore& assets_;
   const ProjectRules& rules_;
-  std::vector<ContentError>* errors_ = nullptr;  // null while building
-  const TypeInfo* label_type_ = nullptr;         // messages name the field being read
+  std::vector<ContentError>* errors_ = nullptr;
+  const TypeInfo* label_type_ = nullptr;  // messages name the field being read
   const FieldInfo* label_field_ = nullptr;
   uint32_t holder_ = kNoObject;  // object whose component is read
   Scope scope_;
+};
+
+// A draft that passed every check; only DraftChecker makes one, and only a
+// checked draft becomes objects.
+class CheckedDraft {
+ public:
+  const SceneDraft& draft() const { return draft_; }
+
+ private:
+  friend class DraftChecker;
+  explicit CheckedDraft(const SceneDraft& draft) : draft_(draft) {}
+  const SceneDraft& draft_;
+};
+
+// Checks every field value of a SceneDraft against the registry.
+class DraftChecker final : public DraftReader {
+ public:
+  using DraftReader::DraftReader;
+
+  // Every value against its field; `required`: also required fields left
+  // empty, and then, when nothing was reported since `errors[since]` (the
+  // draft's own assembly included), every component type's scene
+  // requirements on the draft built inert in a scratch world (content_check.h).
+  // The checked draft, or nullopt when the draft has any error.
+  std::optional<CheckedDraft> Check(std::vector<ContentError>& errors, bool required, size_t since);
+
+ private:
+  ObjectHandle Referenced(const Target&) override { return {}; }
+  std::optional<ObjectHandle> Asset(const Document& doc, NodeId at, std::string_view path,
+                                    std::type_index want) override;
+  void Listener(const Target&, const MethodInfo&, MethodArg, PersistentCall*) override {}
+  void CheckComponent(uint32_t object, const ComponentDraft& c, bool required);
+  void CheckRequirements(const CheckedDraft& checked, std::vector<ContentError>& errors);
+
   std::map<std::string, bool, std::less<>> asset_checked_;
+};
+
+// Builds a checked draft into a World: objects and components in hierarchy
+// order first, then every field (references may point forward).
+class DraftBuilder final : public DraftReader {
+ public:
+  DraftBuilder(const CheckedDraft& checked, AssetStore& assets, const ProjectRules& rules)
+      : DraftReader(checked.draft(), assets, rules) {}
+
+  // Call inside World::Build (or BuildInert).
+  void Build(World& world);
+  // After Build: object i of the draft, and its components (null where one
+  // could not be added).
+  GameObject* object(size_t i) const { return created_[i]; }
+  const std::vector<Component*>& components(size_t i) const { return components_[i]; }
+
+ private:
+  ObjectHandle Referenced(const Target& target) override;
+  std::optional<ObjectHandle> Asset(const Document& doc, NodeId at, std::string_view path,
+                                    std::type_index want) override;
+  void Listener(const Target& target, const MethodInfo& method, MethodArg arg,
+                PersistentCall* out) override;
+  void ApplyComponent(uint32_t object, const ComponentDraft& c, Component& component);
+
   std::vector<GameObject*> created_;
   std::vector<std::vector<Component*>> components_;
 };

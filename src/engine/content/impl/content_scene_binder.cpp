@@ -1,6 +1,7 @@
-// Checks every field value of an assembled scene against the registry, then
-// builds the scene: objects and components in hierarchy order first, fields
-// second (references may point forward), all before any Awake.
+// Checking an assembled scene against the registry (DraftChecker), and
+// building a checked one (DraftBuilder): objects and components in hierarchy
+// order first, fields second (references may point forward), all before any
+// Awake. Both read values through DraftReader.
 
 #include <algorithm>
 #include <cstdlib>
@@ -51,31 +52,34 @@ bool RepeatsKey(const Document& d, NodeId map, NodeId key) {
 
 }  // namespace
 
-struct SceneBinder::Target {
-  uint32_t object = kNoObject;
-  int component = kItself;
-};
-
-SceneBinder::SceneBinder(const SceneDraft& draft, AssetStore& assets, const ProjectRules& rules)
+DraftReader::DraftReader(const SceneDraft& draft, AssetStore& assets, const ProjectRules& rules)
     : draft_(draft), assets_(assets), rules_(rules) {}
 
-SceneBinder::~SceneBinder() = default;
+DraftReader::~DraftReader() = default;
 
-void SceneBinder::Error(const Document& doc, NodeId at, std::string message) {
+void DraftReader::Error(const Document& doc, NodeId at, std::string message) {
   if (!errors_) return;
   if (label_type_) message = label_type_->name + "." + label_field_->name + ": " + message;
   errors_->push_back(doc.Error(at, std::move(message)));
 }
 
-void SceneBinder::Check(std::vector<ContentError>& errors, bool required) {
+std::optional<CheckedDraft> DraftChecker::Check(std::vector<ContentError>& errors, bool required,
+                                                size_t since) {
   errors_ = &errors;
   for (uint32_t o = 0; o < draft_.objects.size(); ++o)
     for (const ComponentDraft& c : draft_.objects[o].components) CheckComponent(o, c, required);
   errors_ = nullptr;
   label_type_ = nullptr;
+  if (errors.size() > since) return std::nullopt;
+  const CheckedDraft checked(draft_);
+  if (required) {
+    CheckRequirements(checked, errors);
+    if (errors.size() > since) return std::nullopt;
+  }
+  return checked;
 }
 
-void SceneBinder::CheckComponent(uint32_t object, const ComponentDraft& c, bool required) {
+void DraftChecker::CheckComponent(uint32_t object, const ComponentDraft& c, bool required) {
   holder_ = object;
   struct Required {
     const FieldInfo* field;
@@ -131,7 +135,7 @@ void SceneBinder::CheckComponent(uint32_t object, const ComponentDraft& c, bool 
   }
 }
 
-bool SceneBinder::ResolveTarget(const Document& d, NodeId path_node, NodeId component_node,
+bool DraftReader::ResolveTarget(const Document& d, NodeId path_node, NodeId component_node,
                                 std::type_index want, Target& out) {
   if (!d.IsScalar(path_node)) {
     Error(d, path_node, "expected an object path such as /Root/Child");
@@ -189,7 +193,7 @@ bool SceneBinder::ResolveTarget(const Document& d, NodeId path_node, NodeId comp
   return true;
 }
 
-std::optional<ObjectHandle> SceneBinder::Reference(const Document& d, NodeId node,
+std::optional<ObjectHandle> DraftReader::Reference(const Document& d, NodeId node,
                                                    std::type_index want) {
   bool ok = true;
   d.ForEachEntry(node, [&](NodeId k, NodeId) {
@@ -208,15 +212,10 @@ std::optional<ObjectHandle> SceneBinder::Reference(const Document& d, NodeId nod
   if (d.IsNull(path)) return ObjectHandle{};
   Target t;
   if (!ResolveTarget(d, path, d.Find(node, "component"), want, t)) return std::nullopt;
-  if (created_.empty()) return ObjectHandle{};
-  GameObject* go = created_[t.object];
-  if (t.component == kItself) return go->handle();
-  if (t.component == kTransform) return go->transform().handle();
-  Component* c = components_[t.object][static_cast<size_t>(t.component)];
-  return c ? c->handle() : ObjectHandle{};
+  return Referenced(t);
 }
 
-std::optional<ObjectHandle> SceneBinder::AssetReference(const Document& d, NodeId node,
+std::optional<ObjectHandle> DraftReader::AssetReference(const Document& d, NodeId node,
                                                         std::type_index want) {
   bool ok = true;
   d.ForEachEntry(node, [&](NodeId k, NodeId) {
@@ -228,12 +227,11 @@ std::optional<ObjectHandle> SceneBinder::AssetReference(const Document& d, NodeI
   if (!ok) return std::nullopt;
   const NodeId a = d.Find(node, "asset");
   if (d.IsNull(a)) return ObjectHandle{};
-  const std::string_view path = d.Text(a);
-  if (!created_.empty()) {
-    std::vector<ContentError> ignored;
-    Object* o = assets_.Load(path, ignored);
-    return o ? o->handle() : ObjectHandle{};
-  }
+  return Asset(d, a, d.Text(a), want);
+}
+
+std::optional<ObjectHandle> DraftChecker::Asset(const Document& d, NodeId a, std::string_view path,
+                                                std::type_index want) {
   const TypeInfo* type = assets_.TypeOf(path, d, a, *errors_);
   if (!type) return std::nullopt;
   if (auto it = asset_checked_.find(path); it == asset_checked_.end()) {
@@ -252,7 +250,7 @@ std::optional<ObjectHandle> SceneBinder::AssetReference(const Document& d, NodeI
   return ObjectHandle{};
 }
 
-bool SceneBinder::EventCall(const Document& d, NodeId node, int event_arg_count,
+bool DraftReader::EventCall(const Document& d, NodeId node, int event_arg_count,
                             PersistentCall* out) {
   if (!d.IsMap(node)) {
     Error(d, node, "expected a listener {target: /Path, component: Type, method: Name}");
@@ -328,18 +326,38 @@ bool SceneBinder::EventCall(const Document& d, NodeId node, int event_arg_count,
   } else if (!ReadMethodArg(m->arg, m->object_arg_type, d, argument, &arg, *this)) {
     return false;
   }
-  if (!out || created_.empty()) return true;
+  Listener(t, *m, std::move(arg), out);
+  return true;
+}
+
+ObjectHandle DraftBuilder::Referenced(const Target& t) {
+  GameObject* go = created_[t.object];
+  if (t.component == kItself) return go->handle();
+  if (t.component == kTransform) return go->transform().handle();
+  Component* c = components_[t.object][static_cast<size_t>(t.component)];
+  return c ? c->handle() : ObjectHandle{};
+}
+
+std::optional<ObjectHandle> DraftBuilder::Asset(const Document&, NodeId, std::string_view path,
+                                                std::type_index) {
+  std::vector<ContentError> ignored;  // checked already
+  Object* o = assets_.Load(path, ignored);
+  return o ? o->handle() : ObjectHandle{};
+}
+
+void DraftBuilder::Listener(const Target& t, const MethodInfo& method, MethodArg arg,
+                            PersistentCall* out) {
+  if (!out) return;
   GameObject* go = created_[t.object];
   Object* receiver = go;
   if (t.component == kTransform) receiver = &go->transform();
   if (t.component >= 0) receiver = components_[t.object][static_cast<size_t>(t.component)];
   out->target = Ref<Object>(receiver);
-  out->method = m;
+  out->method = &method;
   out->argument = std::move(arg);
-  return true;
 }
 
-void SceneBinder::Build(World& world) {
+void DraftBuilder::Build(World& world) {
   const size_t n = draft_.objects.size();
   created_.assign(n, nullptr);
   components_.assign(n, {});
@@ -378,7 +396,7 @@ void SceneBinder::Build(World& world) {
   }
 }
 
-void SceneBinder::ApplyComponent(uint32_t object, const ComponentDraft& c, Component& component) {
+void DraftBuilder::ApplyComponent(uint32_t object, const ComponentDraft& c, Component& component) {
   holder_ = object;
   for (const FieldSource& source : c.sources) {
     scope_ = source.scope;
@@ -424,14 +442,17 @@ class DraftCheck final : public ContentCheck {
 
 }  // namespace
 
-void SceneBinder::CheckRequirements(std::vector<ContentError>& errors) {
+void DraftChecker::CheckRequirements(const CheckedDraft& checked,
+                                     std::vector<ContentError>& errors) {
+  // The scratch world goes with its objects; the real build makes its own.
   World scratch;
-  scratch.BuildInert([&](World& w) { Build(w); });
+  DraftBuilder built(checked, assets_, rules_);
+  scratch.BuildInert([&](World& w) { built.Build(w); });
   for (size_t i = 0; i < draft_.objects.size(); ++i) {
     const ObjectDraft& o = draft_.objects[i];
-    if (o.placeholder || !created_[i]) continue;
+    if (o.placeholder || !built.object(i)) continue;
     for (size_t c = 0; c < o.components.size(); ++c) {
-      const Component* component = components_[i][c];
+      const Component* component = built.components(i)[c];
       if (!component) continue;
       // Base types' requirements first, as their fields come first.
       std::vector<const TypeInfo*> chain;
@@ -439,13 +460,10 @@ void SceneBinder::CheckRequirements(std::vector<ContentError>& errors) {
       for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         if (!(*it)->check) continue;
         DraftCheck out(o.components[c], *o.components[c].type, errors);
-        (*it)->check(*component, *created_[i], out);
+        (*it)->check(*component, *built.object(i), out);
       }
     }
   }
-  // The scratch world goes; the real build makes its own objects.
-  created_.clear();
-  components_.clear();
 }
 
 }  // namespace reach::content
