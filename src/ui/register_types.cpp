@@ -19,6 +19,7 @@
 #include "ui/quit_game.h"
 #include "ui/setting_row.h"
 #include "ui/shell_settings.h"
+#include "ui/show_sound.h"
 #include "ui/type_text.h"
 
 namespace reach::game::ui {
@@ -41,6 +42,7 @@ void RegisterGameTypes(Registry& registry) {
   registry.Add<QuitGame>("QuitGame");
   registry.Add<SettingRow>("SettingRow");
   registry.Add<ShellSettings>("ShellSettings");
+  registry.Add<ShowSound>("ShowSound");
   registry.Add<TypeText>("TypeText");
 }
 

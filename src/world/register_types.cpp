@@ -11,6 +11,7 @@
 #include "world/key.h"
 #include "world/look_toward_animation.h"
 #include "world/market_door.h"
+#include "world/motion_sound.h"
 #include "world/open_door.h"
 #include "world/open_door_m.h"
 #include "world/pole.h"
@@ -32,6 +33,7 @@ void RegisterGameTypes(Registry& registry) {
   registry.Add<Key>("Key");
   registry.Add<LookTowardAnimation>("LookTowardAnimation");
   registry.Add<marketDoor>("marketDoor");
+  registry.Add<MotionSound>("MotionSound");
   registry.Add<OpenDoor>("OpenDoor");
   registry.Add<OpenDoor_M>("OpenDoor_M");
   registry.Add<Pole>("Pole");

@@ -2,7 +2,8 @@
 // Footsteps: a step sound each time the object has walked a stride along the
 // ground, taking the clips in turn (so two steps in a row never repeat), from
 // the AudioSource beside it. Only while a CharacterController on the same
-// object stands on the ground; jumps and falls are silent.
+// object stands on the ground (jumps and falls are silent); an object without
+// one (a navigation agent, which keeps to the ground) steps whenever it moves.
 
 #include <vector>
 

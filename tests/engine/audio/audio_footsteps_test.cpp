@@ -83,5 +83,25 @@ TEST_F(FootstepsTest, SilentInTheAirAndAfterATeleport) {
   EXPECT_TRUE(heard_.empty()) << "a jump across the map is not a step";
 }
 
+// The monster walks the navigation mesh with no controller: it steps by
+// distance alone.
+TEST_F(FootstepsTest, AnObjectWithoutAControllerStepsAsItMoves) {
+  GameObject* walker = nullptr;
+  world().Build([&](World&) {
+    walker = MakeAt("walker", {0, 0, 5});
+    walker->AddComponent<AudioSource>();
+    auto* steps = walker->AddComponent<Footsteps>();
+    steps->clips = {Ref<AudioClip>(right_.get())};
+    steps->stride = 1.5f;
+  });
+  StepFixed(5);
+  ASSERT_TRUE(heard_.empty());
+  for (int i = 0; i < 125; ++i) {  // 2 m/s for 2.5 s: three whole strides
+    walker->transform().SetPosition(walker->transform().position() + Vector3{2 * kStep, 0, 0});
+    StepFixed();
+  }
+  EXPECT_EQ(heard_, (std::vector<int>{200, 200, 200}));
+}
+
 }  // namespace
 }  // namespace reach::testing

@@ -20,7 +20,7 @@ void Footsteps::Update() {
   last_ = now;
   moved.y = 0;
   const auto* body = GetComponent<CharacterController>();
-  if (!body || !body->isGrounded()) {
+  if (body && !body->isGrounded()) {
     walked_ = 0;  // the first step after landing comes a full stride later
     return;
   }
