@@ -316,7 +316,8 @@ class GlbWriter:
 
 def door():
     """A 2 m x 3 m panel standing on y = 0, centred on x = 0, with a handle
-    on its front (-z) face."""
+    on its front (-z) face. The panel's node is "Leaf", as in the level's
+    hinged doors, so the opening clips below play on them."""
     m = Mesh()
     m.box("wood", (0, 1.5, 0), (2, 3, 0.1))
     for y in (0.6, 1.5, 2.4):  # battens
@@ -325,7 +326,20 @@ def door():
     h.box("metal", (0, 0, -0.02), (0.1, 0.22, 0.04))
     h.cylinder("metal", (0, 0, -0.1), 0.025, 0.16, q=q_axis((1, 0, 0), 90))
     h.box("metal", (0.08, 0, -0.17), (0.2, 0.035, 0.035))
-    return [Node("Door", m, children=[Node("Handle", h, translation=(0.75, 1.2, -0.05))])]
+    return [Node("Leaf", m, children=[Node("Handle", h, translation=(0.75, 1.2, -0.05))])]
+
+
+def door_clips():
+    ry = lambda d: q_axis((0, 1, 0), d)
+    # The market door's leaf swings 90 degrees into the hall about its hinge
+    # (the leaf's origin at the west jamb), fast at first, settling at the end.
+    market = [
+        ("Leaf", "translation", [(0, (-1.45, 0, 0)), (1.2, (-1.45, 0, 0))]),
+        ("Leaf", "rotation", [(0, ry(0)), (0.35, ry(-55)), (0.8, ry(-84)), (1.2, ry(-90))]),
+    ]
+    # The manager's office door: a catch, then the swing into the office.
+    office = [("Leaf", "rotation", [(0, ry(0)), (0.3, ry(-8)), (1.4, ry(-100))])]
+    return [("market_open", market), ("office_open", office)]
 
 
 def key():
@@ -516,7 +530,7 @@ def monster_clips():
 
 
 MODELS = {
-    "door": (door, ()),
+    "door": (door, door_clips()),
     "key": (key, ()),
     "pole": (pole, ()),
     "post": (post, ()),
@@ -531,7 +545,7 @@ MODELS = {
     "monster": (monster, monster_clips()),
 }
 # Clips loop unless named here.
-ONCE = {"death"}
+ONCE = {"death", "market_open", "office_open"}
 
 
 def main(out, names):
