@@ -17,7 +17,9 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -28,6 +30,7 @@
 namespace reach {
 
 class Mesh;
+class Model;
 class Rigidbody;
 class Collider;
 struct PhysicsAccess;
@@ -218,7 +221,9 @@ class CapsuleCollider final : public Collider {
 // A triangle mesh. Static and kinematic ones collide with their exact
 // triangles (both faces); a dynamic body, or `convex` set, uses the convex
 // hull of the vertices. Changing the mesh's vertices in place takes effect
-// when the vertex or triangle count changes, or after SetSharedMesh.
+// when the vertex or triangle count changes, or after SetSharedMesh. A
+// `model` takes the place of `sharedMesh`: its triangles as a MeshRenderer
+// with the same `model` and `node` draws them.
 class MeshCollider final : public Collider {
  public:
   MeshCollider();
@@ -231,15 +236,30 @@ class MeshCollider final : public Collider {
     convex_ = convex;
     SettingsChanged();
   }
+  // Every node of the model in its rest pose; with `node` named, only that
+  // node's triangles, in this object's own space (one object per node). A
+  // node the model lacks gives no triangles (and one engine error).
+  const Ref<Model>& model() const { return model_; }
+  const std::string& node() const { return node_; }
+  void SetModel(Ref<Model> model, std::string node = {});
 
   ColliderShape worldShape() const override;
   static void Reflect(TypeBuilder<MeshCollider>& t);
 
  private:
   friend struct PhysicsAccess;
+  const Mesh* MeshInUse() const;
+
   Ref<Mesh> shared_mesh_;
   bool convex_ = false;
   uint32_t mesh_version_ = 0;  // bumped by SetSharedMesh so the shape is rebuilt
+  Ref<Model> model_;
+  std::string node_;
+  // The model's triangles, made on first use and again when model or node change.
+  mutable std::unique_ptr<Mesh> model_mesh_;
+  mutable ObjectHandle built_from_;
+  mutable std::string built_node_;
+  mutable uint32_t model_builds_ = 0;
 };
 
 // Makes the colliders of its object a rigid body. Kinematic bodies follow

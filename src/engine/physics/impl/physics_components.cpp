@@ -5,11 +5,13 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/impl/physics_shapes.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/model.h"
 #include "engine/render/render_components.h"
 
 namespace reach {
@@ -125,13 +127,49 @@ void MeshCollider::SetSharedMesh(Ref<Mesh> mesh) {
   SettingsChanged();
 }
 
+void MeshCollider::SetModel(Ref<Model> model, std::string node) {
+  model_ = model;
+  node_ = std::move(node);
+  SettingsChanged();
+}
+
+const Mesh* MeshCollider::MeshInUse() const {
+  const Model* model = model_.get();
+  if (!model) return shared_mesh_.get();
+  if (model_mesh_ && built_from_ == model->handle() && built_node_ == node_)
+    return model_mesh_.get();
+  if (!model_mesh_) model_mesh_ = std::make_unique<Mesh>();
+  Mesh& out = *model_mesh_;
+  out.vertices.clear();
+  out.normals.clear();
+  out.triangles.clear();
+  const int only = node_.empty() ? -1 : model->FindNode(node_);
+  if (!node_.empty() && only < 0)
+    Log::EngineError("MeshCollider on " + gameObject().name() + ": the model has no node \"" +
+                     node_ + "\"; it collides with nothing");
+  const auto& nodes = model->nodes();
+  for (size_t n = 0; n < nodes.size(); ++n) {
+    if (!node_.empty() && static_cast<int>(n) != only) continue;
+    const Matrix4 placed = node_.empty() ? nodes[n].model_matrix : Matrix4{1};
+    for (const ModelPrimitive& p : nodes[n].primitives) {
+      const int base = static_cast<int>(out.vertices.size());
+      for (const Vector3& v : p.positions) out.vertices.push_back(Vector3(placed * Vector4(v, 1)));
+      for (uint32_t i : p.indices) out.triangles.push_back(base + static_cast<int>(i));
+    }
+  }
+  built_from_ = model->handle();
+  built_node_ = node_;
+  ++model_builds_;
+  return model_mesh_.get();
+}
+
 ColliderShape MeshCollider::worldShape() const {
   ColliderShape s = Placed(*this, ColliderShapeKind::Mesh, Vector3{0, 0, 0});
-  const Mesh* mesh = shared_mesh_.get();
+  const Mesh* mesh = MeshInUse();
   s.mesh = mesh;
   if (mesh) {
     // Any of these changing means a new collision shape.
-    uint32_t h = mesh_version_ * 2654435761u;
+    uint32_t h = (mesh_version_ + model_builds_ * 7919u) * 2654435761u;
     h = (h ^ static_cast<uint32_t>(mesh->vertices.size())) * 2246822519u;
     h = (h ^ static_cast<uint32_t>(mesh->triangles.size())) * 3266489917u;
     s.mesh_revision = h ^ (convex_ ? 1u : 0u);
@@ -143,6 +181,8 @@ void MeshCollider::Reflect(TypeBuilder<MeshCollider>& t) {
   t.Base<Collider>();
   t.Field("sharedMesh", &MeshCollider::shared_mesh_);
   t.Field("convex", &MeshCollider::convex_);
+  t.Field("model", &MeshCollider::model_);
+  t.Field("node", &MeshCollider::node_);
 }
 
 ColliderShape CharacterController::worldShape() const {
