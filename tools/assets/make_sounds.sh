@@ -115,6 +115,15 @@ layers monster_death \
   "synth 2.2 sawtooth 150-38 tremolo 9 60 lowpass 900 overdrive 8 fade 0.02 2.2 0.8" \
   "synth 2.2 brownnoise lowpass 400 fade 0.02 2.2 1.2 gain -6" -- reverb 60 gain -n -3
 
+# The alarm: a siren wailing up and down. Each fall is its rise played
+# backwards, so the wave runs on unbroken at every turn and at the loop's seam.
+sox -R -n -r $R -c 1 -b 16 "$tmp/siren_up.wav" synth 2 sine 520-880
+sox -R "$tmp/siren_up.wav" "$tmp/siren_down.wav" reverse
+sox -R "$tmp/siren_up.wav" "$tmp/siren_down.wav" "$tmp/siren_up.wav" "$tmp/siren_down.wav" \
+  -b 16 "$out/siren.wav" overdrive 4 lowpass 2500 fade q 0.004 8 0.004 gain -n -9
+printf 'type: AudioClip\nfields: {file: sounds/siren.wav}\n' > "$out/siren.yaml"
+echo "sounds/siren"
+
 # The UI: a short tick.
 make ui_click synth 0.04 square 2200 fade q 0 0.04 0.035 lowpass 5000 gain -n -10
 
