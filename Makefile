@@ -3,11 +3,13 @@ BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD  ?= build-fuzz
+WEB_BUILD   ?= build-web
 JOBS        ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 
-.PHONY: all deps build play run test test-normal test-asan bench lint format fuzz fuzz-ci clean chapter-maps screenshots
+.PHONY: all deps build play run test test-normal test-asan bench lint format fuzz fuzz-ci clean chapter-maps screenshots \
+        web test-web serve-web
 
 all: build
 
@@ -65,6 +67,23 @@ chapter-maps: $(BUILD)/build.ninja
 screenshots: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target reach
 	@scripts/screenshots $(BUILD)/bin/reach docs/screenshots
+
+# The WebAssembly build (docs/web.md), apart from `make test`: installs
+# emscripten and Chromium first, builds the libraries once into
+# $(WEB_BUILD)/deps, then the game for node and for the browser.
+web:
+	@JOBS=$(JOBS) scripts/web/build $(WEB_BUILD)
+
+# The scenario suite on the WebAssembly reach under node, and the page in
+# headless Chromium (pictures in docs/screenshots/web/).
+test-web: web $(BUILD)/build.ninja
+	@JOBS=$(JOBS) scripts/web/test $(WEB_BUILD) $(BUILD)
+
+# The page on http://HOST:PORT/; HOST=0.0.0.0 for a phone on the same network.
+HOST ?= 127.0.0.1
+PORT ?= 8080
+serve-web: web
+	@scripts/web/serve.js $(WEB_BUILD)/bin --host $(HOST) --port $(PORT)
 
 format:
 	find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/number_chars.h"
+
 #include "app/caches.h"
 #include "app/command_words.h"
 #include "app/content_source.h"
@@ -39,7 +41,7 @@ double ParseNumberIn(const char* option, const std::string& text, double min, do
                      const char* what) {
   double value = 0;
   const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  const auto [ptr, ec] = reach::FromChars(text.data(), end, value);
   if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value < min ||
       value > max)
     throw UsageError{fmt::format("{} \"{}\": expected {}", option, Printable(text), what)};

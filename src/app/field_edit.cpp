@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/core/game_object.h"
+#include "engine/core/number_chars.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 template <class T>
 bool Number(std::string_view text, T& out) {
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  const auto [ptr, ec] = reach::FromChars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && ptr == text.data() + text.size();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/number_chars.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/render/render_components.h"
@@ -28,7 +29,7 @@ std::optional<MapView> ParseMapView(std::string_view text, std::string& error) {
     const size_t end = i < 4 ? text.find(',', at) : text.size();
     if (end == std::string_view::npos) break;
     const std::string_view part = text.substr(at, end - at);
-    const auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), v[i]);
+    const auto [ptr, ec] = reach::FromChars(part.data(), part.data() + part.size(), v[i]);
     if (ec != std::errc() || ptr != part.data() + part.size() || !std::isfinite(v[i])) break;
     at = end + 1;
     if (i == 4) {

@@ -10,6 +10,7 @@
 
 #include "engine/ads/ad_sdk.h"
 #include "engine/core/input.h"
+#include "engine/core/number_chars.h"
 #include "engine/core/random.h"
 #include "engine/core/settings_store.h"
 #include "engine/core/world.h"
@@ -51,7 +52,7 @@ std::vector<std::string_view> Words(std::string_view line) {
 
 template <class T>
 bool ParseWord(std::string_view text, T& out) {
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  const auto [ptr, ec] = reach::FromChars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && ptr == text.data() + text.size();
 }
 

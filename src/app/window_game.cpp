@@ -158,8 +158,12 @@ std::unique_ptr<GameWindow> GameWindow::Open(int width, int height, std::string&
   auto impl = std::make_unique<Impl>();
   // REACH_GL=es3 asks for the phone's API, OpenGL ES 3.0, so the desktop can
   // check that the renderer stays within it.
+#ifdef __EMSCRIPTEN__
+  const bool es = true;  // WebGL 2
+#else
   const char* api = std::getenv("REACH_GL");
   const bool es = api && std::string_view(api) == "es3";
+#endif
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
@@ -398,6 +402,9 @@ int GameWindow::drawnObjects() const { return impl_->scene->drawnObjects(); }
 void GameWindow::Present() {
   Impl& m = *impl_;
   SDL_GL_SwapWindow(m.window);
+#ifdef __EMSCRIPTEN__
+  return;  // the browser's animation callback paces the frames
+#endif
   // Offscreen and virtual displays swap at once: hold the frame to the
   // display's period rather than spin at hundreds of frames a second.
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());

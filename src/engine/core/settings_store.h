@@ -42,6 +42,9 @@ class SettingsStore {
   void DeleteAll();
   // Every key with its value, sorted by key bytes; allocates, for tools and reports.
   std::vector<std::pair<std::string, int>> All() const;
+  // Called after each write that reached the file; the browser build copies
+  // the file to IndexedDB from it.
+  void SetOnWritten(std::function<void()> hook) { on_written_ = std::move(hook); }
 
  private:
   struct Db;  // the SQLite connection and its prepared statements
@@ -55,6 +58,7 @@ class SettingsStore {
   std::filesystem::path file_;
   // Set once a write failed: from then on the disk may lag behind values_.
   bool write_failed_ = false;
+  std::function<void()> on_written_;
 };
 
 }  // namespace reach

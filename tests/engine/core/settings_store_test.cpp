@@ -122,6 +122,30 @@ TEST(SettingsStoreTest, ValuesSurviveReopenAndReachDiskBeforeClose) {
   EXPECT_TRUE(EngineErrors(log).empty());
 }
 
+// The browser build copies the file out from this hook: a call per write that
+// reached the file, none for a write that changed nothing or stayed in memory.
+TEST(SettingsStoreTest, WrittenHookFollowsTheFile) {
+  TempDir dir;
+  int calls = 0;
+  auto store = SettingsStore::Open(dir.path());
+  store->SetOnWritten([&] { ++calls; });
+  store->SetInt("chapter", 3);
+  EXPECT_EQ(calls, 1);
+  store->SetInt("chapter", 3);
+  EXPECT_EQ(calls, 1);
+  store->SetInt("chapter", 0);
+  store->SetInt("breakGlass", 0);
+  EXPECT_EQ(calls, 3);
+  store->DeleteAll();
+  EXPECT_EQ(calls, 4);
+
+  auto memory = SettingsStore::OpenInMemory();
+  memory->SetOnWritten([&] { ++calls; });
+  memory->SetInt("chapter", 5);
+  memory->DeleteAll();
+  EXPECT_EQ(calls, 4);
+}
+
 TEST(SettingsStoreTest, StoredZeroIsNotTheDefault) {
   TempDir dir;
   auto store = SettingsStore::Open(dir.path());
@@ -345,8 +369,11 @@ TEST(SettingsStoreTest, ReadOnlyStoreKeepsItsValuesAndStaysInPlace) {
   auto store = SettingsStore::Open(dir.path());
   EXPECT_EQ(EngineErrors(log).size(), 1u);
   EXPECT_EQ(store->GetInt("key7"), 7);
+  bool written = false;
+  store->SetOnWritten([&] { written = true; });
   store->SetInt("key7", 70);
   EXPECT_EQ(store->GetInt("key7"), 70);
+  EXPECT_FALSE(written);
   store.reset();
 
   EXPECT_EQ(EngineErrors(log).size(), 1u);

@@ -9,6 +9,7 @@
 
 #include "engine/ads/ad_sdk.h"
 #include "engine/core/log.h"
+#include "engine/core/number_chars.h"
 
 namespace reach {
 namespace {
@@ -35,7 +36,7 @@ std::string_view Trim(std::string_view s) {
 std::optional<float> ParseFloat(std::string_view s) {
   s = Trim(s);
   float v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  const auto [end, ec] = FromChars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
   return v;
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "engine/core/number_chars.h"
+
 namespace reach::content {
 namespace {
 
@@ -350,7 +352,7 @@ std::optional<double> ParseNumber(std::string_view t) {
   const char first = t[0] == '-' && t.size() > 1 ? t[1] : t[0];
   if (!(first == '.' || (first >= '0' && first <= '9'))) return std::nullopt;
   double v = 0;
-  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  const auto [end, ec] = FromChars(t.data(), t.data() + t.size(), v);
   if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
   return v;
 }

@@ -1,6 +1,5 @@
 #include "engine/core/field_format.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -8,6 +7,7 @@
 #include "engine/core/event_list.h"
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
+#include "engine/core/number_chars.h"
 #include "engine/core/registry.h"
 
 namespace reach {
@@ -19,7 +19,7 @@ std::string Shortest(T value) {
   if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
   if (value == 0) return "0";
   char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  auto [end, ec] = ToChars(buffer, buffer + sizeof buffer, value);
   return ec == std::errc() ? std::string(buffer, end) : std::string("?");
 }
 

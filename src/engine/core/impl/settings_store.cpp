@@ -371,7 +371,10 @@ void SettingsStore::SetInt(std::string_view key, int value) {
   const std::string error = ok ? std::string() : sqlite3_errmsg(db_->conn);
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
-  if (!ok) ReportWriteFailure(error);
+  if (!ok)
+    ReportWriteFailure(error);
+  else if (on_written_)
+    on_written_();
 }
 
 int SettingsStore::GetInt(std::string_view key, int default_value) const {
@@ -390,7 +393,10 @@ void SettingsStore::DeleteAll() {
   const bool ok = rc == SQLITE_DONE;
   const std::string error = ok ? std::string() : sqlite3_errmsg(db_->conn);
   sqlite3_reset(db_->delete_all);
-  if (!ok) ReportWriteFailure(error);
+  if (!ok)
+    ReportWriteFailure(error);
+  else if (on_written_)
+    on_written_();
 }
 
 std::vector<std::pair<std::string, int>> SettingsStore::All() const {

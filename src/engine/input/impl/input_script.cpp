@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/ads/ad_sdk.h"
+#include "engine/core/number_chars.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_system.h"
@@ -45,7 +46,7 @@ std::optional<double> ParseNumber(std::string_view text) {
   const char* end = text.data() + text.size();
   // from_chars refuses a leading '+'; people write it for movements.
   const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
-  auto [ptr, ec] = std::from_chars(begin, end, value);
+  auto [ptr, ec] = FromChars(begin, end, value);
   if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
   return value;
 }

@@ -14,6 +14,7 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include "engine/core/bit_cast.h"
 #include "engine/core/log.h"
 
 namespace reach::nav_detail {
@@ -67,7 +68,7 @@ class Hasher {
   }
   void Add(float f) {
     if (f == 0) f = 0;  // -0 and +0 are the same input
-    Add(static_cast<uint64_t>(std::bit_cast<uint32_t>(f)));
+    Add(static_cast<uint64_t>(BitCast<uint32_t>(f)));
   }
   uint64_t value() const {
     uint64_t x = h_;

@@ -1,0 +1,226 @@
+#!/usr/bin/env node
+// The browser build in headless Chromium, as a player meets it: the page
+// loads, the menu shows, a tap on Play reaches the level, the first tap has
+// unlocked sound and sound plays, and a stored chapter is still there after
+// a reload. Saves the menu and the level as PNG.
+//
+//   scripts/web/smoke.js BIN_DIR SHOT_DIR
+//
+// Chromium is driven over --remote-debugging-pipe (the DevTools protocol as
+// NUL-separated JSON on file descriptors 3 and 4), so nothing beyond node
+// and Debian's chromium is needed. WebGL 2 runs on SwiftShader.
+'use strict';
+const { spawn } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { serve } = require('./serve.js');
+
+const [binDir, shotDir] = process.argv.slice(2);
+if (!binDir || !shotDir) {
+  console.error('usage: smoke.js BIN_DIR SHOT_DIR');
+  process.exit(2);
+}
+const WIDTH = 1280, HEIGHT = 720;
+// The menu's Play button, as a share of the screen (the menu's layout).
+const PLAY = { x: 0.604, y: 0.907 };
+// SwiftShader draws a level frame in seconds on a busy machine.
+const LIMIT_MS = 600000;
+
+function fail(message) {
+  console.error('smoke: FAIL: ' + message);
+  process.exitCode = 1;
+  throw new Error(message);
+}
+
+class Browser {
+  constructor() {
+    this.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'reach-chromium-'));
+    const args = ['--headless=new', '--remote-debugging-pipe', '--no-first-run',
+                  '--no-default-browser-check', `--user-data-dir=${this.profile}`,
+                  '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+                  `--window-size=${WIDTH},${HEIGHT}`, '--hide-scrollbars', '--mute-audio'];
+    // Chromium's sandbox refuses to run as root.
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    this.proc = spawn('chromium', args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    this.proc.stderr.on('data', () => {});
+    this.next = 1;
+    this.waiting = new Map();
+    this.listeners = [];
+    let buffer = '';
+    this.proc.stdio[4].on('data', (chunk) => {
+      buffer += chunk.toString('utf8');
+      let end;
+      while ((end = buffer.indexOf('\0')) >= 0) {
+        const message = JSON.parse(buffer.slice(0, end));
+        buffer = buffer.slice(end + 1);
+        if (message.id && this.waiting.has(message.id)) {
+          const { resolve, reject } = this.waiting.get(message.id);
+          this.waiting.delete(message.id);
+          if (message.error) reject(new Error(JSON.stringify(message.error)));
+          else resolve(message.result);
+        } else if (message.method) {
+          for (const l of this.listeners) l(message);
+        }
+      }
+    });
+  }
+  send(method, params = {}, sessionId) {
+    const id = this.next++;
+    const message = { id, method, params };
+    if (sessionId) message.sessionId = sessionId;
+    this.proc.stdio[3].write(JSON.stringify(message) + '\0');
+    return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject }));
+  }
+  close() {
+    this.proc.kill('SIGKILL');
+    fs.rmSync(this.profile, { recursive: true, force: true });
+  }
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function main() {
+  const server = await serve(binDir, '127.0.0.1', 0);
+  const url = `http://127.0.0.1:${server.address().port}/index.html`;
+  const browser = new Browser();
+  const started = Date.now();
+  const lines = [];
+  let stopped = null;
+  try {
+    const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
+    const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
+    const page = (method, params) => browser.send(method, params, sessionId);
+    browser.listeners.push((m) => {
+      if (m.sessionId !== sessionId) return;
+      if (m.method === 'Runtime.consoleAPICalled') {
+        const text = m.params.args.map((a) => a.value !== undefined ? String(a.value) : a.description || '').join(' ');
+        lines.push(text);
+        if (process.env.SMOKE_VERBOSE) console.log('page: ' + text);
+        if (text.startsWith('reach: stopped')) stopped = text;
+      } else if (m.method === 'Runtime.exceptionThrown') {
+        stopped = 'exception: ' + JSON.stringify(m.params.exceptionDetails.exception || m.params.exceptionDetails.text);
+      }
+    });
+    await page('Runtime.enable');
+    await page('Page.enable');
+    await page('Emulation.setDeviceMetricsOverride', { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, mobile: false });
+    await page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    // onStopped is the page's; a console line makes it visible here.
+    await page('Page.addScriptToEvaluateOnNewDocument', {
+      source: "addEventListener('DOMContentLoaded', () => { const s = Module.onStopped; Module.onStopped = (w) => { console.log('reach: stopped ' + w); s(w); }; });",
+    });
+
+    const evaluate = async (expression) => {
+      const r = await page('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
+      if (r.exceptionDetails) fail(`${expression}: ${JSON.stringify(r.exceptionDetails)}`);
+      return r.result.value;
+    };
+    const waitFor = async (what, test) => {
+      for (;;) {
+        if (stopped) fail(`the game stopped (${stopped}) while waiting for ${what}`);
+        if (await test()) return;
+        if (Date.now() - started > LIMIT_MS) fail(`no ${what} in ${LIMIT_MS / 1000} s`);
+        await sleep(250);
+      }
+    };
+    const waitForLine = (line, from = 0) =>
+      waitFor(`"${line}"`, async () => lines.slice(from).includes(line));
+    const shot = async (name) => {
+      const { data } = await page('Page.captureScreenshot', { format: 'png' });
+      const file = path.join(shotDir, name + '.png');
+      fs.writeFileSync(file, Buffer.from(data, 'base64'));
+      console.log('smoke: screenshot ' + file);
+    };
+    const tap = async (share) => {
+      const point = { x: Math.round(share.x * WIDTH), y: Math.round(share.y * HEIGHT), id: 1 };
+      await page('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+      await sleep(150);
+      await page('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    };
+    // Frames drawn since the page started; the menu settles in a few.
+    const call = (name, type) => evaluate(`typeof Module !== 'undefined' && Module.calledRun ? Module.ccall('${name}', '${type}', [], []) : null`);
+    const frames = async () => (await call('ReachWebFrames', 'number')) || 0;
+    const waitForScene = (scene) =>
+      waitFor(`scene ${scene}`, async () => (await call('ReachWebScene', 'string')) === scene);
+    const waitFrames = async (n) => {
+      const start = await frames();
+      const since = Date.now();
+      let told = since;
+      await waitFor(`${n} frames`, async () => {
+        const now = await frames();
+        if (process.env.SMOKE_VERBOSE && Date.now() - told > 5000) {
+          told = Date.now();
+          console.log(`smoke: ${now - start} frames in ${((told - since) / 1000).toFixed(0)} s`);
+        }
+        return now >= start + n;
+      });
+    };
+
+    fs.mkdirSync(shotDir, { recursive: true });
+    await page('Page.navigate', { url });
+    await waitForScene('MainScene');
+    await waitFrames(30);
+    await shot('menu');
+    console.log('smoke: menu after ' + ((Date.now() - started) / 1000).toFixed(1) + ' s');
+
+    // The first tap is Play: it also resumes the page's audio.
+    const before = lines.length;
+    await tap(PLAY);
+    await waitForLine('MC_maps ready', before);
+    // Past the fade-in: frames step at most 0.1 s of game time.
+    await waitFrames(16);
+    await shot('level');
+    console.log('smoke: level after ' + ((Date.now() - started) / 1000).toFixed(1) + ' s');
+
+    const audio = await evaluate('Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"');
+    if (audio !== 'running') fail(`sound is "${audio}" after the first tap, not running`);
+    // Sound really plays: the level's output, measured after SDL's node.
+    const peak = await evaluate(`new Promise((resolve) => {
+      const a = Module.SDL2.audio, ctx = Module.SDL2.audioContext;
+      const node = a && (a.scriptProcessorNode || a.audioWorkletNode);
+      if (!node) return resolve(-1);
+      const analyser = ctx.createAnalyser();
+      analyser.fftSize = 2048;
+      node.connect(analyser);
+      const data = new Float32Array(analyser.fftSize);
+      let peak = 0, left = 40;
+      const look = () => {
+        analyser.getFloatTimeDomainData(data);
+        for (const v of data) peak = Math.max(peak, Math.abs(v));
+        if (--left > 0 && peak === 0) setTimeout(look, 100); else resolve(peak);
+      };
+      look();
+    })`);
+    if (!(peak > 0)) fail(`no sound reaches the output (peak ${peak})`);
+    console.log('smoke: sound plays, peak ' + peak.toFixed(3));
+
+    // A chapter stored through the game's settings store outlives a reload.
+    await evaluate(`new Promise((resolve) => {
+      Module.onSettingsStored = resolve;
+      Module.ccall('ReachWebSetInt', null, ['string', 'number'], ['TotalPassChapter', 3]);
+      Module.ccall('ReachWebSetInt', null, ['string', 'number'], ['chapter', 3]);
+    })`);
+    const loaded = new Promise((resolve) => browser.listeners.push((m) => {
+      if (m.sessionId === sessionId && m.method === 'Page.loadEventFired') resolve();
+    }));
+    await page('Page.reload', { ignoreCache: false });
+    await loaded;
+    await waitForScene('MainScene');
+    const chapter = await evaluate("Module.ccall('ReachWebGetInt', 'number', ['string', 'number'], ['chapter', -1])");
+    if (chapter !== 3) fail(`the stored chapter reads ${chapter} after the reload, not 3`);
+    await waitFrames(30);
+    await shot('menu_after_reload');
+    console.log('smoke: chapter 3 kept across the reload');
+    console.log('smoke: 1 passed, 0 failed');
+  } finally {
+    browser.close();
+    server.close();
+  }
+}
+
+main().catch((e) => {
+  if (!process.exitCode) console.error('smoke: FAIL: ' + (e && e.stack || e));
+  console.log('smoke: 0 passed, 1 failed');
+  process.exit(1);
+});
