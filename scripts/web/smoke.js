@@ -2,7 +2,7 @@
 // The browser build in headless Chromium, as a player meets it: the page
 // loads, the menu shows, a tap on Play reaches the level, the first tap has
 // unlocked sound and sound plays, and a stored chapter is still there after
-// a reload. Saves the menu and the level as PNG.
+// a reload. Saves the menu (before and after the reload) and the level as PNG.
 //
 //   scripts/web/smoke.js BIN_DIR SHOT_DIR
 //
@@ -24,8 +24,12 @@ if (!binDir || !shotDir) {
 const WIDTH = 1280, HEIGHT = 720;
 // The menu's Play button, as a share of the screen (the menu's layout).
 const PLAY = { x: 0.604, y: 0.907 };
-// SwiftShader draws a level frame in seconds on a busy machine.
-const LIMIT_MS = 600000;
+const CHAPTER_1 = { x: 0.208, y: 0.194 };
+const JUMP = { x: 1200 / 1280, y: 480 / 720 };
+// The advert's close button: 176 px from the right edge, 16 from the top.
+const CLOSE_AD = { x: (WIDTH - 96) / WIDTH, y: 44 / HEIGHT };
+// SwiftShader draws a level frame in 1-10 s on a busy machine.
+const LIMIT_MS = 1200000;
 
 function fail(message) {
   console.error('smoke: FAIL: ' + message);
@@ -39,7 +43,7 @@ class Browser {
     const args = ['--headless=new', '--remote-debugging-pipe', '--no-first-run',
                   '--no-default-browser-check', `--user-data-dir=${this.profile}`,
                   '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-                  `--window-size=${WIDTH},${HEIGHT}`, '--hide-scrollbars', '--mute-audio'];
+                  `--window-size=${WIDTH},${HEIGHT}`, '--hide-scrollbars'];
     // Chromium's sandbox refuses to run as root.
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
     this.proc = spawn('chromium', args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
@@ -132,6 +136,7 @@ async function main() {
       fs.writeFileSync(file, Buffer.from(data, 'base64'));
       console.log('smoke: screenshot ' + file);
     };
+    const seconds = () => ((Date.now() - started) / 1000).toFixed(1);
     const tap = async (share) => {
       const point = { x: Math.round(share.x * WIDTH), y: Math.round(share.y * HEIGHT), id: 1 };
       await page('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
@@ -160,40 +165,9 @@ async function main() {
     fs.mkdirSync(shotDir, { recursive: true });
     await page('Page.navigate', { url });
     await waitForScene('MainScene');
-    await waitFrames(30);
+    await waitFrames(8);
     await shot('menu');
-    console.log('smoke: menu after ' + ((Date.now() - started) / 1000).toFixed(1) + ' s');
-
-    // The first tap is Play: it also resumes the page's audio.
-    const before = lines.length;
-    await tap(PLAY);
-    await waitForLine('MC_maps ready', before);
-    // Past the fade-in: frames step at most 0.1 s of game time.
-    await waitFrames(16);
-    await shot('level');
-    console.log('smoke: level after ' + ((Date.now() - started) / 1000).toFixed(1) + ' s');
-
-    const audio = await evaluate('Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"');
-    if (audio !== 'running') fail(`sound is "${audio}" after the first tap, not running`);
-    // Sound really plays: the level's output, measured after SDL's node.
-    const peak = await evaluate(`new Promise((resolve) => {
-      const a = Module.SDL2.audio, ctx = Module.SDL2.audioContext;
-      const node = a && (a.scriptProcessorNode || a.audioWorkletNode);
-      if (!node) return resolve(-1);
-      const analyser = ctx.createAnalyser();
-      analyser.fftSize = 2048;
-      node.connect(analyser);
-      const data = new Float32Array(analyser.fftSize);
-      let peak = 0, left = 40;
-      const look = () => {
-        analyser.getFloatTimeDomainData(data);
-        for (const v of data) peak = Math.max(peak, Math.abs(v));
-        if (--left > 0 && peak === 0) setTimeout(look, 100); else resolve(peak);
-      };
-      look();
-    })`);
-    if (!(peak > 0)) fail(`no sound reaches the output (peak ${peak})`);
-    console.log('smoke: sound plays, peak ' + peak.toFixed(3));
+    console.log('smoke: menu after ' + seconds() + ' s');
 
     // A chapter stored through the game's settings store outlives a reload.
     await evaluate(`new Promise((resolve) => {
@@ -209,9 +183,54 @@ async function main() {
     await waitForScene('MainScene');
     const chapter = await evaluate("Module.ccall('ReachWebGetInt', 'number', ['string', 'number'], ['chapter', -1])");
     if (chapter !== 3) fail(`the stored chapter reads ${chapter} after the reload, not 3`);
-    await waitFrames(30);
+    await waitFrames(8);
     await shot('menu_after_reload');
     console.log('smoke: chapter 3 kept across the reload');
+
+    // The first tap, on Chapter 1 (so the level is the first chapter's, as in
+    // the native pictures), also resumes the audio.
+    await tap(CHAPTER_1);
+    await waitFrames(5);
+    const audio = await evaluate('Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"');
+    if (audio !== 'running') fail(`sound is "${audio}" after the first tap, not running`);
+    // Sound really plays: a meter on the audio thread after SDL2's output
+    // node keeps the loudest sample (the main thread is too busy to poll).
+    const metered = await evaluate(`(async () => {
+      const a = Module.SDL2.audio, ctx = Module.SDL2.audioContext;
+      const node = a && (a.scriptProcessorNode || a.audioWorkletNode);
+      if (!node) return false;
+      const code = "registerProcessor('reach-meter', class extends AudioWorkletProcessor {" +
+        "constructor() { super(); this.peak = 0; this.port.onmessage = () => this.port.postMessage(this.peak); }" +
+        "process(inputs) { for (const c of inputs[0] || []) for (const v of c) this.peak = Math.max(this.peak, Math.abs(v)); return true; } });";
+      await ctx.audioWorklet.addModule(URL.createObjectURL(new Blob([code], { type: 'text/javascript' })));
+      const meter = new AudioWorkletNode(ctx, 'reach-meter');
+      node.connect(meter);
+      meter.connect(ctx.destination);
+      Module.reachMeter = meter;
+      return true;
+    })()`);
+    if (!metered) fail('SDL2 has no audio output node');
+    const peak = () => evaluate(`new Promise((resolve) => {
+      Module.reachMeter.port.onmessage = (e) => resolve(e.data);
+      Module.reachMeter.port.postMessage(0);
+    })`);
+
+    const before = lines.length;
+    await tap(PLAY);
+    await waitForLine('MC_maps ready', before);
+    // The level opens with an app-open advert; past its countdown (5 s of
+    // game time; a slow frame steps at most 0.1 s) the player closes it.
+    await waitFrames(60);
+    await tap(CLOSE_AD);
+    await waitFrames(4);
+    await shot('level');
+    console.log('smoke: level after ' + seconds() + ' s');
+    // A jump is heard: the player's jump sound.
+    await tap(JUMP);
+    await waitFrames(2);
+    const loudest = await peak();
+    if (!(loudest > 0)) fail(`no sound reaches the output after a jump (peak ${loudest})`);
+    console.log('smoke: sound plays, peak ' + loudest.toFixed(3));
     console.log('smoke: 1 passed, 0 failed');
   } finally {
     browser.close();
