@@ -13,10 +13,6 @@ add_compile_options(-fexceptions)
 # and warns that a later clang won't; this toolchain's libc++ has no other.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
-# The engine's archives are linked whole (src/CMakeLists.txt); wasm-ld can.
-set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE
-    "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
-set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 
 # Third-party headers warn under clang as system headers never do.
 foreach(dir . bullet recastnavigation stb SDL2 imgui)

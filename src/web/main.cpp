@@ -9,9 +9,11 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include "engine/core/registry.h"
 #include "engine/core/settings_store.h"
 #include "engine/core/world.h"
 
+#include "all_types.h"
 #include "app/content_source.h"
 #include "app/headless_run.h"
 #include "app/log_streams.h"
@@ -150,6 +152,9 @@ extern "C" void reach_web_sdl_helpers();
 
 int main() {
   reach_web_sdl_helpers();
+  reach::Registry& registry = reach::Registry::Instance();
+  reach::RegisterAllTypes(registry);
+  registry.Seal();
   reach::web::MountData(reach::web::kDataDir);
   return 0;
 }
