@@ -17,6 +17,7 @@
 #include "engine/core/world.h"
 
 #include "app/command_words.h"
+#include "app/controls.h"
 #include "app/log_streams.h"
 
 namespace reach::app {
@@ -144,6 +145,7 @@ bool CheckInBuildList(const SceneSource& source, const std::string& scene, std::
 void AttachSource(World& world, const SceneSource& source,
                   std::vector<std::string>& content_errors) {
   if (source.attach) source.attach(world);
+  BindGameControls(world.input());
   world.SetBuildList(source.build_list);
   world.SetSceneBuilder([&source, &content_errors](World& w, const std::string& name) {
     const size_t before = content_errors.size();

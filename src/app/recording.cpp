@@ -160,6 +160,15 @@ void PlayRecorder::Capture(World& world, double time) {
     joystick_pressed_ = pressed;
   }
 
+  for (int side = 0; side < 2; ++side) {
+    const Vector2 stick = input.gamepadStick(side ? GamepadStick::Right : GamepadStick::Left);
+    if (stick == sticks_[side]) continue;
+    sticks_[side] = stick;
+    Line(time);
+    fmt::format_to(std::back_inserter(buffer_), "gamepad stick {} {} {}\n", side ? "right" : "left",
+                   stick.x, stick.y);
+  }
+
   using Kind = Input::EventKind;
   const auto& queued = input.queued();
   for (size_t i = 0; i < queued.size(); ++i) {
@@ -199,6 +208,15 @@ void PlayRecorder::Capture(World& world, double time) {
         break;
       case Kind::FocusLost:
         buffer_ += "focus lost\n";
+        break;
+      case Kind::GamepadDown:
+      case Kind::GamepadUp:
+        fmt::format_to(std::back_inserter(buffer_), "gamepad {} {}\n",
+                       e.kind == Kind::GamepadDown ? "down" : "up",
+                       GamepadButtonName(static_cast<GamepadButton>(e.id)));
+        break;
+      case Kind::Look:
+        fmt::format_to(std::back_inserter(buffer_), "look {} {}\n", p.x, p.y);
         break;
       default:
         // A kind this recorder predates: say so rather than drop it unseen.

@@ -105,6 +105,7 @@ class PlayRecorder {
   LogDigest log_;
   std::optional<Vector2> joystick_;
   bool joystick_pressed_ = false;
+  Vector2 sticks_[2] = {{0, 0}, {0, 0}};  // the gamepad's, as last written
   int screen_width_ = 0, screen_height_ = 0;
   bool advert_shown_ = false;  // after the last frame
 };

@@ -77,6 +77,11 @@ class SdlAudio final : public AudioBackend {
     if (auto it = voices_.find(id); it != voices_.end()) it->second.mix.loop = loop;
     SDL_UnlockAudioDevice(device_);
   }
+  void SetPaused(AudioVoiceId id, bool paused) override {
+    SDL_LockAudioDevice(device_);
+    if (auto it = voices_.find(id); it != voices_.end()) it->second.paused = paused;
+    SDL_UnlockAudioDevice(device_);
+  }
   void SetPan(AudioVoiceId id, float pan) override {
     SDL_LockAudioDevice(device_);
     if (auto it = voices_.find(id); it != voices_.end())
@@ -89,6 +94,7 @@ class SdlAudio final : public AudioBackend {
     MixVoice mix;
     std::shared_ptr<const std::vector<float>> samples;
     float tone_seconds = 0;
+    bool paused = false;
   };
 
   // Runs on SDL's audio thread, under the device lock.
@@ -96,6 +102,10 @@ class SdlAudio final : public AudioBackend {
     std::fill(out, out + 2 * frames, 0.0f);
     for (auto it = voices_.begin(); it != voices_.end();) {
       Voice& v = it->second;
+      if (v.paused) {
+        ++it;
+        continue;
+      }
       bool alive = MixInto(v.mix, out, frames, kRate);
       if (!v.mix.samples && !v.mix.loop && v.mix.position >= v.tone_seconds) alive = false;
       it = alive ? std::next(it) : voices_.erase(it);

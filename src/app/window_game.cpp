@@ -18,10 +18,12 @@
 #include "engine/core/input.h"
 #include "engine/core/world.h"
 
+#include "app/controls.h"
 #include "app/window_audio.h"
 #include "app/window_fonts.h"
 #include "app/window_gl.h"
 #include "app/window_hand_feedback.h"
+#include "app/window_loading.h"
 #include "app/window_overlay.h"
 #include "app/window_scene_renderer.h"
 #include "app/window_tools.h"
@@ -88,6 +90,51 @@ std::optional<int> ToButton(Uint8 button) {
   }
 }
 
+std::optional<GamepadButton> ToPadButton(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      return GamepadButton::A;
+    case SDL_CONTROLLER_BUTTON_B:
+      return GamepadButton::B;
+    case SDL_CONTROLLER_BUTTON_X:
+      return GamepadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return GamepadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return GamepadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START:
+      return GamepadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return GamepadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return GamepadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+      return GamepadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      return GamepadButton::RightStick;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return GamepadButton::DPadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return GamepadButton::DPadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return GamepadButton::DPadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return GamepadButton::DPadRight;
+    default:
+      return std::nullopt;
+  }
+}
+
+// SDL's axis range to -1..1 with a radial dead zone, y up.
+Vector2 StickValue(Sint16 x, Sint16 y) {
+  constexpr float kDeadZone = 0.2f;
+  Vector2 v{static_cast<float>(x) / 32767.0f, -static_cast<float>(y) / 32767.0f};
+  const float length = glm::length(v);
+  if (length <= kDeadZone) return {0, 0};
+  const float scaled = std::min(1.0f, (length - kDeadZone) / (1 - kDeadZone));
+  return v * (scaled / length);
+}
+
 }  // namespace
 
 // The finger id the left mouse button plays; real fingers have small ids.
@@ -109,8 +156,36 @@ struct GameWindow::Impl {
   double frame_seconds = 1.0 / 60;  // the display's refresh period
   Uint64 last_present = 0;
   int shown_fullscreen = 0, shown_vsync = 1, shown_quality = 2;  // as last applied
+  Uint64 last_loading = 0;  // when a loading screen was last shown
+  bool gamepads = false;    // SDL's controller subsystem is up
+  std::vector<SDL_GameController*> pads;
+  Sint16 axes[SDL_CONTROLLER_AXIS_MAX] = {};  // of the pad moved last
+  bool triggers[2] = {false, false};          // left, right: held past half way
+  bool captured = false;                      // the mouse turns the view, unseen
+  int captured_in_load = 0;                   // the scene load it was captured in
+  Vector2 sent_sticks[2] = {{0, 0}, {0, 0}};
+
+  void Capture(bool on) {
+    if (on == captured) return;
+    captured = on;
+    SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+  }
+  void OpenPad(int device) {
+    if (!SDL_IsGameController(device)) return;
+    if (SDL_GameController* pad = SDL_GameControllerOpen(device)) pads.push_back(pad);
+  }
+  void ClosePad(SDL_JoystickID id) {
+    std::erase_if(pads, [id](SDL_GameController* pad) {
+      if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != id) return false;
+      SDL_GameControllerClose(pad);
+      return true;
+    });
+  }
 
   ~Impl() {
+    Capture(false);
+    for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
+    if (gamepads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     scene.reset();
     if (imgui_gl) ImGui_ImplOpenGL3_Shutdown();
     if (imgui_sdl) ImGui_ImplSDL2_Shutdown();
@@ -203,6 +278,8 @@ std::unique_ptr<GameWindow> GameWindow::Open(int width, int height, std::string&
   impl->scene = std::make_unique<SceneRenderer>();
   impl->scene->SetAccents(&impl->hands.accents());
   impl->UpdateSize();
+  // Pads present now arrive as added-device events at the first poll.
+  impl->gamepads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   return std::unique_ptr<GameWindow>(new GameWindow(std::move(impl)));
 }
 
@@ -218,6 +295,7 @@ void GameWindow::Attach(World& world, bool player_closes_ads) {
     }
   }
   world.SetRenderCallback([this, &world] { Render(world); });
+  world.SetLoadProgressCallback([this](const LoadProgress& p) { ShowLoading(p); });
 }
 
 bool GameWindow::PumpEvents(World& world) {
@@ -235,11 +313,49 @@ bool GameWindow::PumpEvents(World& world) {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) m.UpdateSize();
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.QueueFocusLost();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          m.Capture(false);
+          input.QueueFocusLost();
+        }
         break;
       case SDL_APP_WILLENTERBACKGROUND:
+        m.Capture(false);
         input.QueueFocusLost();
         break;
+      case SDL_CONTROLLERDEVICEADDED:
+        m.OpenPad(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        m.ClosePad(e.cdevice.which);
+        std::fill(std::begin(m.axes), std::end(m.axes), Sint16{0});
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        if (const auto button = ToPadButton(e.cbutton.button)) {
+          if (e.type == SDL_CONTROLLERBUTTONDOWN)
+            input.QueueGamepadButtonDown(*button);
+          else
+            input.QueueGamepadButtonUp(*button);
+        }
+        break;
+      case SDL_CONTROLLERAXISMOTION: {
+        if (e.caxis.axis >= SDL_CONTROLLER_AXIS_MAX) break;
+        m.axes[e.caxis.axis] = e.caxis.value;
+        const bool left = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+        if (!left && e.caxis.axis != SDL_CONTROLLER_AXIS_TRIGGERRIGHT) break;
+        // Pressed past half way, let go below a quarter: no chatter in between.
+        bool& held = m.triggers[left ? 0 : 1];
+        const GamepadButton button =
+            left ? GamepadButton::LeftTrigger : GamepadButton::RightTrigger;
+        if (!held && e.caxis.value > 16384) {
+          held = true;
+          input.QueueGamepadButtonDown(button);
+        } else if (held && e.caxis.value < 8192) {
+          held = false;
+          input.QueueGamepadButtonUp(button);
+        }
+        break;
+      }
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         if (e.key.repeat) break;
@@ -247,6 +363,7 @@ bool GameWindow::PumpEvents(World& world) {
         if (key == KeyCode::None) break;
         if (e.type == SDL_KEYDOWN) m.tools.OnKeyDown(key);
         if (m.tools.WantsKeyboard()) break;
+        if (key == KeyCode::Escape && e.type == SDL_KEYDOWN) m.Capture(false);  // and pauses
         if (e.type == SDL_KEYDOWN)
           input.QueueKeyDown(key);
         else
@@ -257,6 +374,11 @@ bool GameWindow::PumpEvents(World& world) {
         if (m.tools.WantsPointer()) break;
         // Touches arrive as finger events too; SDL's mouse copies of them are dropped.
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        if (m.captured) {
+          input.QueueLook({static_cast<float>(e.motion.xrel) * m.scale_x,
+                           -static_cast<float>(e.motion.yrel) * m.scale_y});
+          break;
+        }
         input.QueuePointerMove(
             m.Engine(m.Pixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))));
         if (m.mouse_finger)
@@ -269,8 +391,26 @@ bool GameWindow::PumpEvents(World& world) {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
         const auto button = ToButton(e.button.button);
         if (!button) break;
+        if (m.captured) {
+          // The buttons fire the hands: left the blue (left) one, right the red.
+          const KeyCode hand = *button == 0   ? kBlueHandKey
+                               : *button == 1 ? kRedHandKey
+                                              : KeyCode::None;
+          if (hand == KeyCode::None) break;
+          if (e.type == SDL_MOUSEBUTTONDOWN)
+            input.QueueKeyDown(hand);
+          else
+            input.QueueKeyUp(hand);
+          break;
+        }
         const Vector2 top_left =
             m.Pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        if (e.type == SDL_MOUSEBUTTONDOWN && *button == 0 && !m.mouse_finger &&
+            ClickCapturesMouse(world, m.Engine(top_left))) {
+          m.Capture(true);
+          m.captured_in_load = world.sceneLoadCount();
+          break;  // the click that captures does nothing else
+        }
         if (e.type == SDL_MOUSEBUTTONDOWN) {
           // An advert over the game takes the click.
           if (ads && ClickAds(*ads, top_left, m.width, m.height)) break;
@@ -309,6 +449,19 @@ bool GameWindow::PumpEvents(World& world) {
         break;
     }
   }
+  // Only moves are sent, so a script's sticks stand until a pad moves.
+  const Vector2 sticks[2] = {
+      StickValue(m.axes[SDL_CONTROLLER_AXIS_LEFTX], m.axes[SDL_CONTROLLER_AXIS_LEFTY]),
+      StickValue(m.axes[SDL_CONTROLLER_AXIS_RIGHTX], m.axes[SDL_CONTROLLER_AXIS_RIGHTY])};
+  for (int i = 0; i < 2; ++i)
+    if (sticks[i] != m.sent_sticks[i]) {
+      m.sent_sticks[i] = sticks[i];
+      input.SetGamepadStick(i ? GamepadStick::Right : GamepadStick::Left, sticks[i]);
+    }
+  // The pointer comes back for what needs it: a pause, an advert, another scene.
+  if (m.captured && (world.paused() || (ads && ads->ShownFullscreen()) ||
+                     world.sceneLoadCount() != m.captured_in_load))
+    m.Capture(false);
   ApplyDisplaySettings(world);
   m.UpdateSize();
   input.SetScreenSize(m.width, m.height);
@@ -368,6 +521,36 @@ void GameWindow::Render(World& world) {
   m.tools.Draw(world, m.width, m.height);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void GameWindow::DrawLoading(const LoadProgress& progress) {
+  Impl& m = *impl_;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, m.width, m.height);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  DrawLoadingScreen(*ImGui::GetForegroundDrawList(), progress, m.width, m.height);
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void GameWindow::ShowLoading(const LoadProgress& progress) {
+  Impl& m = *impl_;
+  // A load finishing is followed by the game's own frame.
+  if (!m.drawing || progress.fraction >= 1) return;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const double since = static_cast<double>(now - m.last_loading) /
+                       static_cast<double>(SDL_GetPerformanceFrequency());
+  if (progress.fraction > 0 && since < m.frame_seconds) return;
+  m.last_loading = now;
+  DrawLoading(progress);
+  SDL_GL_SwapWindow(m.window);
+  // Keeps the desktop from calling the window unresponsive during a long
+  // build; the events wait in SDL's queue for the next frame.
+  SDL_PumpEvents();
 }
 
 bool GameWindow::SaveScreenshot(const std::filesystem::path& file, std::string& error) const {

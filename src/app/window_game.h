@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/load_progress.h"
+
 namespace reach {
 class World;
 }
@@ -38,6 +40,12 @@ class GameWindow {
   void Attach(World& world, bool player_closes_ads = true);
   // Draws the world (the render step calls it), unless drawing is off.
   void Render(World& world);
+  // Draws the loading screen at a step of a load (Attach wires the world's
+  // loads to it) and shows it: the first step of a stage at once, later ones
+  // at most once a display refresh, so drawing stays a small part of the load.
+  void ShowLoading(const LoadProgress& progress);
+  // Draws the loading screen without showing it (screenshots).
+  void DrawLoading(const LoadProgress& progress);
   // Off: the render step draws nothing (a run stepping ahead to a screenshot).
   void SetDrawing(bool on);
   // The window's own sounds (the hands' pin and miss) from the content in use.

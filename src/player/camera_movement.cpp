@@ -3,6 +3,7 @@
 #include "engine/content/content_check.h"
 #include "engine/core/field_format.h"
 #include "engine/core/input.h"
+#include "engine/core/time.h"
 #include "engine/core/tween.h"
 #include "engine/core/world.h"
 
@@ -12,6 +13,9 @@ namespace {
 
 constexpr float kMouseLookScale = 20;  // the mouse axes are much smaller than touch pixels
 constexpr float kPostureSeconds = 0.3f;
+// A gamepad's right stick at full tilt turns as a drag of this many pixels a
+// second would (180 degrees a second at the default sensitivity).
+constexpr float kStickPixelsPerSecond = 1800;
 
 }  // namespace
 
@@ -38,6 +42,13 @@ void CameraMovement::Update() {
       Turn(touch.deltaPosition.y * lookSensitivity, touch.deltaPosition.x * lookSensitivity);
     }
   }
+
+  // A captured mouse and a gamepad's right stick turn the view in either
+  // mode; the stick's response is squared, for fine aim near its centre.
+  const Vector2 stick = input.gamepadStick(GamepadStick::Right);
+  const Vector2 look =
+      input.lookDelta() + stick * glm::abs(stick) * kStickPixelsPerSecond * Time::deltaTime();
+  if (look != Vector2(0, 0)) Turn(look.y * lookSensitivity, look.x * lookSensitivity);
 
   if (input.GetKeyDown(KeyCode::C)) Crouch = true;
   if (Crouch) {

@@ -20,6 +20,7 @@
 #include "ui/setting_row.h"
 #include "ui/shell_settings.h"
 #include "ui/show_sound.h"
+#include "ui/startup_title.h"
 #include "ui/type_text.h"
 
 namespace reach::game::ui {
@@ -43,6 +44,7 @@ void RegisterGameTypes(Registry& registry) {
   registry.Add<SettingRow>("SettingRow");
   registry.Add<ShellSettings>("ShellSettings");
   registry.Add<ShowSound>("ShowSound");
+  registry.Add<StartupTitle>("StartupTitle");
   registry.Add<TypeText>("TypeText");
 }
 

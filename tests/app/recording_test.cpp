@@ -96,6 +96,12 @@ class RecordingTest : public ::testing::Test {
       if (frame == 50) in.SetVirtualJoystick({0, 0}, false);
       if (frame == 60) in.SetScreenSize(800, 600);
       if (frame == 61) in.QueueKeyDown(KeyCode::G);
+      // The game's gamepad binding fires G too; a replay must see it again.
+      if (frame == 70) in.QueueGamepadButtonDown(GamepadButton::RightTrigger);
+      if (frame == 72) in.QueueGamepadButtonUp(GamepadButton::RightTrigger);
+      if (frame == 74) in.QueueLook({3, -4});
+      if (frame == 75) in.SetGamepadStick(GamepadStick::Left, {0.25f, 1});
+      if (frame == 80) in.SetGamepadStick(GamepadStick::Left, {0, 0});
       recorder->Step(world, kDt);
     }
     recorder->End(world);
@@ -124,6 +130,10 @@ TEST_F(RecordingTest, ARecordedPlayReplaysToTheSameLogAndSettings) {
   EXPECT_NE(text.find(" joystick 0.5 -1\n"), std::string::npos);
   EXPECT_NE(text.find(" joystick off\n"), std::string::npos);
   EXPECT_NE(text.find(" screen 800 600\n"), std::string::npos);
+  EXPECT_NE(text.find(" gamepad down RightTrigger\n"), std::string::npos);
+  EXPECT_NE(text.find(" look 3 -4\n"), std::string::npos);
+  EXPECT_NE(text.find(" gamepad stick left 0.25 1\n"), std::string::npos);
+  EXPECT_NE(text.find(" gamepad stick left 0 0\n"), std::string::npos);
   EXPECT_LT(std::count(text.begin(), text.end(), '\n'), 70);
 
   RunOptions run;

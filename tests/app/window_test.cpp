@@ -22,6 +22,7 @@
 
 #include "app/command.h"
 #include "app/headless_run.h"
+#include "app/window_game.h"
 #include "support/world_fixture.h"
 
 namespace reach::app {
@@ -290,6 +291,51 @@ TEST(Window, MenuShowsTextFramesAndLocks) {
   EXPECT_GT(Count(*png, 0.12f, 0.1f, 0.3f, 0.9f,
                   [](int r, int, int b) { return r > 100 && r < 190 && r - b < 40 && r - b > 5; }),
             2000);
+}
+
+// The first moment of a run: the title card over the menu loading behind
+// it, with the two hands' colours under the name; by 3 s it is gone (the
+// menu's own picture is checked above).
+TEST(Window, StartupShowsTheTitleCard) {
+  if (!fs::exists(kContent / "build.yaml")) GTEST_SKIP() << "no content at " << kContent;
+  const auto png = Screenshot("Startup", "0.5");
+  ASSERT_TRUE(png);
+  EXPECT_GT(Count(*png, 0.3f, 0.3f, 0.7f, 0.52f, Bright), 3000) << "no title";
+  EXPECT_GT(Count(*png, 0.3f, 0.55f, 0.5f, 0.62f, BlueHand), 1000) << "no blue hand";
+  EXPECT_GT(Count(*png, 0.5f, 0.55f, 0.7f, 0.62f, RedHand), 1000) << "no red hand";
+  EXPECT_EQ(Count(*png, 0.05f, 0.1f, 0.3f, 0.9f, Gold), 0) << "the menu shows through";
+  EXPECT_LT(png->LumaStats().first, 40);
+}
+
+// The loading screen as a level's mesh is half built: the title, and the
+// bar filled to the scene's share plus half the mesh's, between the hands.
+TEST(Window, LoadingScreenShowsTheTitleAndTheBar) {
+  ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+  testing::TempDir dir;
+  const fs::path shot = dir.path() / "loading.png";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::string why;
+    auto window = GameWindow::Open(1280, 720, why);
+    if (!window) _exit(3);
+    window->DrawLoading(LoadProgress{LoadStage::Navigation, "MC_maps", 0.5f});
+    _exit(window->SaveScreenshot(shot, why) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "no GL context here";
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const auto png = LoadPng(shot);
+  ASSERT_TRUE(png);
+  EXPECT_GT(Count(*png, 0.35f, 0.33f, 0.65f, 0.46f, Bright), 1500) << "no title";
+  // The bar spans 0.32..0.68 of the width; 0.8 of it is filled.
+  auto filled = [](int r, int g, int b) { return r > 150 && g > 150 && b > 140; };
+  const float y0 = 0.615f, y1 = 0.635f;
+  EXPECT_GT(Count(*png, 0.34f, y0, 0.58f, y1, filled), 1000) << "the filled part";
+  EXPECT_EQ(Count(*png, 0.625f, y0, 0.67f, y1, filled), 0) << "filled too far";
+  EXPECT_GT(Count(*png, 0.25f, y0 - 0.03f, 0.32f, y1 + 0.03f, BlueHand), 50);
+  EXPECT_GT(Count(*png, 0.68f, y0 - 0.03f, 0.75f, y1 + 0.03f, RedHand), 50);
 }
 
 // Chapter 0 played by its playthrough script: the market key's message box

@@ -77,6 +77,8 @@ class AudioBackend {
   virtual void SetLoop(AudioVoiceId voice, bool loop) = 0;
   // -1 all left .. 0 centre .. 1 all right; voices start centred.
   virtual void SetPan(AudioVoiceId /*voice*/, float /*pan*/) {}
+  // A paused voice holds its place and goes on from there when resumed.
+  virtual void SetPaused(AudioVoiceId /*voice*/, bool /*paused*/) {}
 };
 
 // Headless: no sound at all.
@@ -89,7 +91,9 @@ class SilentAudioBackend final : public AudioBackend {
 };
 
 // The voices of a World. A non-looping voice ends when its clip's length of
-// game time has passed since it started.
+// game time has passed since it started. While the world is paused the
+// game's voices hold still; voices of objects that run while paused (the
+// UI's clicks) play on, on real time.
 class AudioSystem final : public WorldSystem {
  public:
   AudioSystem();
@@ -115,7 +119,8 @@ class AudioSystem final : public WorldSystem {
   // Voices sounding now, of one owner (any when null).
   int PlayingCount(ObjectHandle owner = {}) const;
 
-  // Retires voices that have ended; places the rest around the listener.
+  // Retires voices that have ended; pauses or resumes the game's voices as
+  // the world is; places the rest around the listener.
   void EndFrame() override;
 
   // The volume factor and pan a voice of `source` gets heard from the main
@@ -136,12 +141,15 @@ class AudioSystem final : public WorldSystem {
     float volume;
     bool loop;
     Placement placed;  // as last told to the backend
+    bool realtime;     // started by the UI during a pause: its clock is real time
+    bool paused;       // as last told to the backend
   };
+  bool OwnerRunsWhilePaused(ObjectHandle owner) const;
+  double Now(const Voice& v) const;
   void Place(Voice& v);
   const Transform* Listener() const;
-  double Now() const;
   float Mixed(const Voice& v) const;  // the volume the backend plays
-  bool Ended(const Voice& v, double now) const;
+  bool Ended(const Voice& v) const;
   const Voice* Find(AudioVoiceId id) const;
   Voice* Find(AudioVoiceId id);
 

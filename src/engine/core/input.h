@@ -3,6 +3,7 @@
 // input script or a test) become "this frame" state at step 1 of the frame.
 // A touch also drives the primary pointer, as on a phone.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -28,6 +29,21 @@ enum class KeyCode : uint16_t {
 // "H", "Space", "LeftArrow", ... (case-insensitive); KeyCode::None if unknown.
 KeyCode KeyCodeFromName(std::string_view name);
 std::string_view KeyCodeName(KeyCode key);
+
+// A game controller's buttons, by their place on an Xbox-style pad (A at the
+// bottom); triggers count as buttons once pressed half way.
+// clang-format off
+enum class GamepadButton : uint8_t {
+  A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, LeftTrigger, RightTrigger,
+  LeftStick, RightStick, DPadUp, DPadDown, DPadLeft, DPadRight,
+  Count
+};
+// clang-format on
+enum class GamepadStick : uint8_t { Left, Right };
+
+// "A", "Start", "LeftTrigger", ... (case-insensitive); Count if unknown.
+GamepadButton GamepadButtonFromName(std::string_view name);
+std::string_view GamepadButtonName(GamepadButton button);
 
 enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended, Canceled };
 
@@ -62,6 +78,17 @@ class Input {
   // each axis in -1..1, and whether a finger holds the stick.
   Vector2 virtualJoystick() const { return joystick_; }
   bool virtualJoystickPressed() const { return joystick_pressed_; }
+  // Gamepad buttons (any pad) and sticks (-1..1 per axis, y up, the dead
+  // zone already taken out). A button bound to a key (BindGamepadButton)
+  // also presses and lets go of that key, so the game hears one action.
+  bool GetGamepadButton(GamepadButton b) const { return pad_held_[PadIndex(b)]; }
+  bool GetGamepadButtonDown(GamepadButton b) const { return pad_down_[PadIndex(b)]; }
+  bool GetGamepadButtonUp(GamepadButton b) const { return pad_up_[PadIndex(b)]; }
+  Vector2 gamepadStick(GamepadStick s) const { return sticks_[static_cast<size_t>(s)]; }
+  KeyCode gamepadBinding(GamepadButton b) const { return bindings_[PadIndex(b)]; }
+  // Turning of the view asked for this frame, in screen pixels as a touch
+  // drag would move (a captured mouse's movement, a script's look).
+  Vector2 lookDelta() const { return look_; }
   // The window lost the keyboard focus (or the app went to the background)
   // since the last frame. Never set headless unless a script says so.
   bool focusLost() const { return focus_lost_; }
@@ -76,6 +103,13 @@ class Input {
   void QueueTouchMove(int finger, Vector2 position);
   void QueueTouchEnd(int finger, Vector2 position);
   void QueueFocusLost();
+  void QueueGamepadButtonDown(GamepadButton button);
+  void QueueGamepadButtonUp(GamepadButton button);
+  void QueueLook(Vector2 pixels);
+  // Held state, as the virtual joystick: stays until set again.
+  void SetGamepadStick(GamepadStick stick, Vector2 direction);
+  // KeyCode::None unbinds. Takes effect with the next press.
+  void BindGamepadButton(GamepadButton button, KeyCode key) { bindings_[PadIndex(button)] = key; }
   // Held state rather than an event: applies at once and stays until set
   // again. Axes are clamped to -1..1; release with ({0, 0}, false).
   void SetVirtualJoystick(Vector2 direction, bool pressed = true);
@@ -91,6 +125,8 @@ class Input {
   static constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
   static constexpr int kButtons = 3;
   static size_t Index(KeyCode k) { return static_cast<size_t>(k); }
+  static constexpr size_t kPadButtons = static_cast<size_t>(GamepadButton::Count);
+  static size_t PadIndex(GamepadButton b) { return std::min(static_cast<size_t>(b), kPadButtons); }
 
  public:
   enum class EventKind : uint8_t {
@@ -102,7 +138,10 @@ class Input {
     TouchBegin,
     TouchMove,
     TouchEnd,
-    FocusLost
+    FocusLost,
+    GamepadDown,  // id is the GamepadButton
+    GamepadUp,
+    Look,  // position is the movement in pixels
   };
   struct Event {
     EventKind kind;
@@ -123,6 +162,11 @@ class Input {
   Vector2 joystick_{0, 0};
   bool joystick_pressed_ = false;
   bool focus_lost_ = false;
+  // One slot past the buttons absorbs an out-of-range index.
+  std::array<bool, kPadButtons + 1> pad_held_{}, pad_down_{}, pad_up_{};
+  std::array<KeyCode, kPadButtons + 1> bindings_{};
+  std::array<Vector2, 2> sticks_{};
+  Vector2 look_{0, 0};
   std::vector<Event> queue_, processing_;
   int screen_width_ = 1920;
   int screen_height_ = 1080;

@@ -27,6 +27,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/layers.h"
+#include "engine/core/load_progress.h"
 #include "engine/core/random.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/time.h"
@@ -114,6 +115,14 @@ class World {
   int activeSceneBuildIndex() const { return active_scene_index_; }
   const std::string& activeSceneName() const { return active_scene_name_; }
   int sceneLoadCount() const { return scene_load_count_; }
+  // Called with each step of a scene load and of a navigation mesh build.
+  void SetLoadProgressCallback(LoadProgressCallback callback) {
+    load_progress_ = std::move(callback);
+  }
+  // The loaders' side: a step of `stage` of the active scene.
+  void ReportLoadProgress(LoadStage stage, float fraction) const {
+    if (load_progress_) load_progress_(LoadProgress{stage, active_scene_name_, fraction});
+  }
 
   // --- services ---
   Input& input() { return input_; }
@@ -212,6 +221,7 @@ class World {
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::function<void()> render_;
   DeployLookup deploy_;
+  LoadProgressCallback load_progress_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // storage, any order
   std::vector<GameObject*> roots_;                    // scene order

@@ -34,7 +34,11 @@ enum class InputEventKind {
   JoystickHold,  // held until the next joystick event; position (0, 0) and id 0 release it
   Screen,        // position is the screen size in pixels
   AdvertClose,
-  FocusLost,  // the window lost the focus
+  FocusLost,    // the window lost the focus
+  GamepadDown,  // id is the GamepadButton
+  GamepadUp,
+  GamepadStick,  // id 0 left, 1 right; held until the stick's next event
+  Look,          // position is the view's turn in pixels
 };
 
 // One line of a script. Positions are screen pixels, origin bottom-left.

@@ -9,8 +9,9 @@
 //    direction is the finger's offset from where it landed over `radius`,
 //    with a dead zone;
 //  - the input's virtual joystick (input scripts), as given;
+//  - a gamepad's left stick, as given;
 //  - on desktop, W A S D or the arrow keys (full deflection; diagonals have
-//    length 1). Keys don't set joypressed: no finger holds the stick.
+//    length 1). Neither pad nor keys set joypressed: no finger holds the stick.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"

@@ -12,6 +12,8 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/render/render_components.h"
+#include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_rect.h"
 
 #include "support/world_fixture.h"
 
@@ -107,6 +109,9 @@ struct RecordingBackend : AudioBackend {
   void Stop(AudioVoiceId v) override { calls->push_back("stop " + std::to_string(v)); }
   void SetVolume(AudioVoiceId, float) override {}
   void SetLoop(AudioVoiceId, bool) override {}
+  void SetPaused(AudioVoiceId v, bool paused) override {
+    calls->push_back((paused ? "pause " : "resume ") + std::to_string(v));
+  }
 };
 
 TEST_F(AudioTest, BackendHearsStartsAndEnds) {
@@ -120,6 +125,43 @@ TEST_F(AudioTest, BackendHearsStartsAndEnds) {
   source->Stop();
   EXPECT_EQ(calls,
             (std::vector<std::string>{"start 1 110 loop", "start 2 440", "stop 2", "stop 1"}));
+}
+
+// A pause holds the game's voices where they are (they neither sound nor
+// run out), a sound the game asks for meanwhile waits for the resume, and
+// the UI's clicks play on real time.
+TEST_F(AudioTest, APauseHoldsTheGamesVoicesWhileTheUiPlays) {
+  AudioSource* game = MakeSource(drone_.get());
+  game->SetLoop(true);
+  game->Play();                    // voice 1
+  game->PlayOneShot(jump_.get());  // voice 2, 3 s
+  AudioSource* ui = nullptr;
+  world().Build([&](World&) {
+    GameObject* canvas = Make("UI");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    ui = canvas->AddComponent<AudioSource>();
+    ui->SetPlayOnAwake(false);
+  });
+  std::vector<std::string> calls;
+  audio().SetBackend(std::make_unique<RecordingBackend>(&calls));
+  Step(6);
+  world().SetPaused(true);
+  Step();
+  ui->PlayOneShot(drone_.get());    // voice 3, 0.5 s of real time
+  game->PlayOneShot(drone_.get());  // voice 4, held
+  Step(4 * 60);
+  EXPECT_TRUE(game->isPlaying());
+  EXPECT_EQ(audio().PlayingCount(game->handle()), 3);  // the 3 s one-shot too
+  EXPECT_EQ(audio().PlayingCount(ui->handle()), 0);
+  world().SetPaused(false);
+  Step();
+  StepSeconds(2.9);  // the one-shot's 3 s of game time are up
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"start 1 110 loop", "start 2 440", "pause 1", "pause 2",
+                                      "start 3 110", "start 4 110", "pause 4", "stop 3", "resume 1",
+                                      "resume 2", "resume 4", "stop 4", "stop 2"}));
+  audio().SetBackend(nullptr);  // before `calls` goes
 }
 
 // A 3D source is heard from the main camera: full within its near

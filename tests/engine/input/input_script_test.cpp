@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -97,6 +98,47 @@ TEST(InputScriptParse, ReadsTheRawFormsOfARecording) {
     EXPECT_EQ(e.kind, c.kind) << c.line;
     EXPECT_EQ(e.id, c.id) << c.line;
     EXPECT_EQ(e.position, c.position) << c.line;
+  }
+}
+
+TEST(InputScriptParse, ReadsGamepadAndLookLines) {
+  struct Case {
+    const char* line;
+    InputEventKind kind;
+    int id;
+    Vector2 value;  // stick position or look movement
+  };
+  const Case cases[] = {
+      {"1 gamepad down a", InputEventKind::GamepadDown, int(GamepadButton::A), {0, 0}},
+      {"1 gamepad up RightTrigger",
+       InputEventKind::GamepadUp,
+       int(GamepadButton::RightTrigger),
+       {0, 0}},
+      {"1 gamepad stick left 0.5 -1", InputEventKind::GamepadStick, 0, {0.5f, -1}},
+      {"1 gamepad stick right 0 0", InputEventKind::GamepadStick, 1, {0, 0}},
+      {"1 look -12.5 +3", InputEventKind::Look, 0, {-12.5f, 3}},
+  };
+  for (const Case& c : cases) {
+    InputEvent e = ParseOne(c.line);
+    EXPECT_EQ(e.kind, c.kind) << c.line;
+    EXPECT_EQ(e.id, c.id) << c.line;
+    EXPECT_EQ(c.kind == InputEventKind::Look ? e.movement : e.position, c.value) << c.line;
+  }
+  const std::pair<const char*, const char*> bad[] = {
+      {"1 gamepad press A", "expected \"down\" or \"up\", got \"press\""},
+      {"1 gamepad down", "missing button name"},
+      {"1 gamepad down Z", "unknown gamepad button \"Z\""},
+      {"1 gamepad stick middle 0 0", "expected \"left\" or \"right\""},
+      {"1 gamepad stick left 2 0", "within -1..1"},
+      {"1 gamepad stick left 0", "missing y"},
+      {"1 look 5", "missing dy"},
+      {"1 look 5 5 over", "unexpected \"over\""},
+  };
+  for (const auto& [line, message] : bad) {
+    InputScript s = ParseInputScript(line);
+    ASSERT_EQ(s.errors.size(), 1u) << line;
+    EXPECT_NE(s.errors[0].message.find(message), std::string::npos)
+        << line << " -> " << s.errors[0].message;
   }
 }
 
@@ -223,12 +265,17 @@ struct InputProbe : Component {
     std::vector<Touch> touches;
     Vector2 stick{0, 0};
     bool stick_pressed = false;
+    bool a_down = false, a_held = false, space_down = false, space_held = false;
+    Vector2 pad_stick{0, 0}, look{0, 0};
   };
   std::vector<Frame> frames;
   void Update() override {
     const Input& in = world().input();
-    frames.push_back({in.GetKeyDown(KeyCode::G), in.GetKey(KeyCode::G), in.touches(),
-                      in.virtualJoystick(), in.virtualJoystickPressed()});
+    frames.push_back(
+        {in.GetKeyDown(KeyCode::G), in.GetKey(KeyCode::G), in.touches(), in.virtualJoystick(),
+         in.virtualJoystickPressed(), in.GetGamepadButtonDown(GamepadButton::A),
+         in.GetGamepadButton(GamepadButton::A), in.GetKeyDown(KeyCode::Space),
+         in.GetKey(KeyCode::Space), in.gamepadStick(GamepadStick::Left), in.lookDelta()});
   }
 };
 
@@ -321,6 +368,38 @@ TEST_F(InputScriptPlayerTest, RawTouchesHeldJoystickAndScreenApplyInTheirFrames)
   EXPECT_FALSE(At(3).stick_pressed);
   EXPECT_EQ(world().input().screenWidth(), 800);
   EXPECT_TRUE(player_->finished());
+}
+
+// A bound pad button is its key too; the stick holds until its next line;
+// looks of one frame add up; losing the focus lets go of the pad's buttons.
+TEST_F(InputScriptPlayerTest, GamepadButtonsPressTheirKeysAndSticksHold) {
+  world().input().BindGamepadButton(GamepadButton::A, KeyCode::Space);
+  ASSERT_FALSE(
+      Play("0 gamepad down A\n0 gamepad stick left 0.5 1\n0.02 look 10 -5\n0.02 look 5 0\n"
+           "0.05 gamepad up A\n0.05 gamepad stick left 0 0\n0.07 gamepad down A\n"
+           "0.1 focus lost\n",
+           7));
+  EXPECT_TRUE(At(1).a_down);
+  EXPECT_TRUE(At(1).space_down);
+  EXPECT_TRUE(At(2).space_held);
+  EXPECT_FALSE(At(2).space_down);
+  EXPECT_FALSE(At(3).space_held);  // up at frame 3 (0.05)
+  EXPECT_EQ(At(2).pad_stick, Vector2(0.5f, 1));
+  EXPECT_EQ(At(3).pad_stick, Vector2(0, 0));
+  EXPECT_EQ(At(1).look, Vector2(0, 0));
+  EXPECT_EQ(At(2).look, Vector2(15, -5));
+  EXPECT_EQ(At(3).look, Vector2(0, 0));  // a look lasts one frame
+  EXPECT_TRUE(At(5).a_held);
+  EXPECT_TRUE(At(5).space_down);
+  EXPECT_FALSE(At(6).a_held);
+  EXPECT_FALSE(At(6).space_held);
+
+  // Unbound, a button is only itself.
+  world().input().BindGamepadButton(GamepadButton::A, KeyCode::None);
+  world().input().QueueGamepadButtonDown(GamepadButton::A);
+  Step();
+  EXPECT_TRUE(probe_->frames.back().a_down);
+  EXPECT_FALSE(probe_->frames.back().space_held);
 }
 
 TEST_F(InputScriptPlayerTest, SameFingerCantStartAgainWhileDown) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -290,6 +292,64 @@ TEST_F(NavigationTest, ASceneLoadedAgainTakesItsMeshFromTheCache) {
   Step();
   EXPECT_EQ(nav().stats().builds, 2);
   EXPECT_EQ(nav().stats().memory_hits, 1);
+}
+
+// A front end draws a loading screen from these steps: the new scene's
+// name, fractions that only rise within a stage, the mesh after the scene,
+// and steps inside a build (a mesh from the cache has only its ends).
+TEST_F(NavigationTest, LoadsReportTheSceneThenTheMeshStepByStep) {
+  world().SetBuildList({"menu", "level"});
+  world().SetSceneBuilder([](World& w, const std::string& name) {
+    GameObject* floor = w.CreateGameObject("floor");
+    floor->transform().SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->SetSize({40, 1, 40});
+    if (name == "level")
+      w.CreateGameObject("agent")->AddComponent<NavMeshAgent>()->transform().SetPosition(kStart);
+    return true;
+  });
+  struct Seen {
+    LoadStage stage;
+    std::string scene;
+    float fraction;
+  };
+  std::vector<Seen> seen;
+  world().SetLoadProgressCallback([&](const LoadProgress& p) {
+    seen.push_back({p.stage, std::string(p.scene), p.fraction});
+  });
+  auto check = [&](const char* scene, bool mesh, bool built) {
+    SCOPED_TRACE(scene);
+    ASSERT_FALSE(seen.empty());
+    size_t i = 0;
+    for (LoadStage stage : {LoadStage::Scene, LoadStage::Navigation}) {
+      if (stage == LoadStage::Navigation && !mesh) break;
+      const size_t first = i;
+      for (; i < seen.size() && seen[i].stage == stage; ++i) {
+        EXPECT_EQ(seen[i].scene, scene);
+        if (i > first) {
+          EXPECT_GE(seen[i].fraction, seen[i - 1].fraction);
+        }
+      }
+      ASSERT_GE(i - first, 2u);
+      EXPECT_EQ(seen[first].fraction, 0);
+      EXPECT_EQ(seen[i - 1].fraction, 1);
+      if (stage == LoadStage::Navigation) {
+        EXPECT_EQ(i - first > 2, built);
+      }
+    }
+    EXPECT_EQ(i, seen.size());
+    seen.clear();
+  };
+
+  ASSERT_TRUE(world().LoadSceneNow("menu"));
+  Step();
+  check("menu", false, false);
+  world().LoadScene("level");
+  Step();  // loads at its end
+  Step();  // the agent's first update builds the mesh
+  check("level", true, true);
+  ASSERT_TRUE(world().LoadSceneNow("level"));
+  Step();
+  check("level", true, false);
 }
 
 TEST_F(NavigationTest, TheDiskCacheServesALaterRunAndSurvivesADamagedFile) {

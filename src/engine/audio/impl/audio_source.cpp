@@ -21,10 +21,20 @@ constexpr double kTimeSlack = 1e-6;
 AudioSystem::AudioSystem() : backend_(std::make_unique<SilentAudioBackend>()) {}
 AudioSystem::~AudioSystem() = default;
 
-double AudioSystem::Now() const { return world().time().time; }
+double AudioSystem::Now(const Voice& v) const {
+  return v.realtime ? world().time().realtime : world().time().time;
+}
 
-bool AudioSystem::Ended(const Voice& v, double now) const {
-  return !v.loop && now - v.start + kTimeSlack >= v.length;
+bool AudioSystem::Ended(const Voice& v) const {
+  return !v.loop && Now(v) - v.start + kTimeSlack >= v.length;
+}
+
+bool AudioSystem::OwnerRunsWhilePaused(ObjectHandle owner) const {
+  const Object* o = Object::Resolve(owner);
+  if (const auto* c = dynamic_cast<const Component*>(o))
+    return world().RunsWhilePaused(c->gameObject());
+  if (const auto* go = dynamic_cast<const GameObject*>(o)) return world().RunsWhilePaused(*go);
+  return false;
 }
 
 const AudioSystem::Voice* AudioSystem::Find(AudioVoiceId id) const {
@@ -45,6 +55,7 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     if (const AudioClip* clip = v.clip.get()) {
       backend_->Start(v.id, *clip, Mixed(v), v.loop);
       backend_->SetPan(v.id, v.placed.pan);
+      if (v.paused) backend_->SetPaused(v.id, true);
     }
 }
 
@@ -63,9 +74,14 @@ AudioVoiceId AudioSystem::Play(const AudioClip& clip, float volume, bool loop, O
   const double length = clip.length();
   if (length <= 0) return 0;
   const AudioVoiceId id = next_id_++;
-  voices_.push_back(
-      Voice{id, owner, Ref<const AudioClip>(clip), Now(), length, volume, loop, Placement{}});
+  // A game sound asked for during a pause waits for the resume; a UI one plays.
+  const bool paused = world().paused();
+  const bool realtime = paused && OwnerRunsWhilePaused(owner);
+  voices_.push_back(Voice{id, owner, Ref<const AudioClip>(clip), 0, length, volume, loop,
+                          Placement{}, realtime, paused && !realtime});
+  voices_.back().start = Now(voices_.back());
   backend_->Start(id, clip, Mixed(voices_.back()), loop);
+  if (voices_.back().paused) backend_->SetPaused(id, true);
   // Placed from the first sample on, not a frame late.
   Place(voices_.back());
   return id;
@@ -89,13 +105,13 @@ void AudioSystem::StopAll(ObjectHandle owner) {
 
 bool AudioSystem::IsPlaying(AudioVoiceId id) const {
   const Voice* v = Find(id);
-  return v && !Ended(*v, Now());
+  return v && !Ended(*v);
 }
 
 float AudioSystem::PlaybackTime(AudioVoiceId id) const {
   const Voice* v = Find(id);
-  if (!v || Ended(*v, Now())) return 0;
-  const double elapsed = Now() - v->start;
+  if (!v || Ended(*v)) return 0;
+  const double elapsed = Now(*v) - v->start;
   return static_cast<float>(v->loop ? std::fmod(elapsed, v->length) : elapsed);
 }
 
@@ -111,7 +127,7 @@ void AudioSystem::SetLoop(AudioVoiceId id, bool loop) {
   if (!v || v->loop == loop) return;
   if (!loop) {
     // Restart the clock at the current pass, so that pass plays out.
-    const double passes = std::floor((Now() - v->start) / v->length);
+    const double passes = std::floor((Now(*v) - v->start) / v->length);
     v->start += passes * v->length;
   }
   v->loop = loop;
@@ -120,19 +136,23 @@ void AudioSystem::SetLoop(AudioVoiceId id, bool loop) {
 }
 
 int AudioSystem::PlayingCount(ObjectHandle owner) const {
-  const double now = Now();
   return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [&](const Voice& v) {
-    return (owner.IsNull() || v.owner == owner) && !Ended(v, now);
+    return (owner.IsNull() || v.owner == owner) && !Ended(v);
   }));
 }
 
 void AudioSystem::EndFrame() {
-  const double now = Now();
   std::erase_if(voices_, [&](const Voice& v) {
-    if (!Ended(v, now)) return false;
+    if (!Ended(v)) return false;
     backend_->Stop(v.id);
     return true;
   });
+  const bool paused = world().paused();
+  for (Voice& v : voices_)
+    if (const bool hold = paused && !v.realtime; hold != v.paused) {
+      v.paused = hold;
+      backend_->SetPaused(v.id, hold);
+    }
   for (Voice& v : voices_) Place(v);
 }
 

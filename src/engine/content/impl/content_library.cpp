@@ -254,10 +254,17 @@ void ContentLibrary::Impl::ReadBuildFile(std::vector<ContentError>& errors) {
 bool ContentLibrary::Impl::Prepare(const Document& doc, std::vector<ContentError>& errors,
                                    World* world, PrefabSource& prefabs) {
   const size_t before = errors.size();
+  // Rough shares of a load's time: assembling, checking, making the objects;
+  // their Awakes come last.
+  auto step = [world](float fraction) {
+    if (world) world->ReportLoadProgress(LoadStage::Scene, fraction);
+  };
   SceneDraft draft;
   SceneAssembler(draft, prefabs, rules, errors).AddScene(doc);
+  step(0.3f);
   const std::optional<CheckedDraft> checked =
       DraftChecker(draft, *assets, rules).Check(errors, true, before);
+  step(0.55f);
   if (!checked) {
     Normalize(errors, before);
     return false;
@@ -268,8 +275,12 @@ bool ContentLibrary::Impl::Prepare(const Document& doc, std::vector<ContentError
   DraftBuilder builder(*checked, *assets, rules);
   if (world->constructing()) {
     builder.Build(*world);
+    step(0.8f);
   } else {
-    world->Build([&](World& w) { builder.Build(w); });
+    world->Build([&](World& w) {
+      builder.Build(w);
+      step(0.8f);
+    });
   }
   return true;
 }

@@ -20,6 +20,24 @@ constexpr std::string_view kKeyNames[] = {
 // clang-format on
 static_assert(std::size(kKeyNames) == static_cast<size_t>(KeyCode::Count));
 
+constexpr std::string_view kPadNames[] = {"A",
+                                          "B",
+                                          "X",
+                                          "Y",
+                                          "Back",
+                                          "Start",
+                                          "LeftShoulder",
+                                          "RightShoulder",
+                                          "LeftTrigger",
+                                          "RightTrigger",
+                                          "LeftStick",
+                                          "RightStick",
+                                          "DPadUp",
+                                          "DPadDown",
+                                          "DPadLeft",
+                                          "DPadRight"};
+static_assert(std::size(kPadNames) == static_cast<size_t>(GamepadButton::Count));
+
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
@@ -40,6 +58,17 @@ KeyCode KeyCodeFromName(std::string_view name) {
 std::string_view KeyCodeName(KeyCode key) {
   const size_t i = static_cast<size_t>(key);
   return i < std::size(kKeyNames) ? kKeyNames[i] : "None";
+}
+
+GamepadButton GamepadButtonFromName(std::string_view name) {
+  for (size_t i = 0; i < std::size(kPadNames); ++i)
+    if (EqualsIgnoreCase(kPadNames[i], name)) return static_cast<GamepadButton>(i);
+  return GamepadButton::Count;
+}
+
+std::string_view GamepadButtonName(GamepadButton button) {
+  const size_t i = static_cast<size_t>(button);
+  return i < std::size(kPadNames) ? kPadNames[i] : "None";
 }
 
 bool Input::GetMouseButton(int b) const { return b >= 0 && b < kButtons && button_held_[b]; }
@@ -75,6 +104,20 @@ void Input::QueueTouchEnd(int f, Vector2 p) {
 
 void Input::QueueFocusLost() { queue_.push_back({EventKind::FocusLost, KeyCode::None, 0, {}}); }
 
+void Input::QueueGamepadButtonDown(GamepadButton b) {
+  queue_.push_back({EventKind::GamepadDown, KeyCode::None, static_cast<int>(b), {}});
+}
+void Input::QueueGamepadButtonUp(GamepadButton b) {
+  queue_.push_back({EventKind::GamepadUp, KeyCode::None, static_cast<int>(b), {}});
+}
+void Input::QueueLook(Vector2 pixels) {
+  queue_.push_back({EventKind::Look, KeyCode::None, 0, pixels});
+}
+
+void Input::SetGamepadStick(GamepadStick stick, Vector2 direction) {
+  sticks_[static_cast<size_t>(stick) & 1] = glm::clamp(direction, Vector2(-1, -1), Vector2(1, 1));
+}
+
 void Input::SetVirtualJoystick(Vector2 direction, bool pressed) {
   joystick_ = glm::clamp(direction, Vector2(-1, -1), Vector2(1, 1));
   joystick_pressed_ = pressed;
@@ -86,6 +129,9 @@ void Input::BeginFrame() {
   button_down_.fill(false);
   button_up_.fill(false);
   focus_lost_ = false;
+  pad_down_.fill(false);
+  pad_up_.fill(false);
+  look_ = {0, 0};
   // Touches that ended last frame are gone; the rest are stationary until moved.
   std::erase_if(touches_, [](const Touch& t) {
     return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -109,6 +155,27 @@ void Input::BeginFrame() {
         for (int b = 0; b < kButtons; ++b)
           if (button_held_[b]) button_up_[b] = true;
         button_held_.fill(false);
+        for (size_t p = 0; p < kPadButtons; ++p)
+          if (pad_held_[p]) pad_up_[p] = true;
+        pad_held_.fill(false);
+        break;
+      case EventKind::GamepadDown:
+      case EventKind::GamepadUp: {
+        const size_t p = PadIndex(static_cast<GamepadButton>(e.id));
+        if (p >= kPadButtons) break;
+        const bool down = e.kind == EventKind::GamepadDown;
+        if (down && !pad_held_[p]) pad_down_[p] = true;
+        if (!down && pad_held_[p]) pad_up_[p] = true;
+        pad_held_[p] = down;
+        if (const KeyCode key = bindings_[p]; key != KeyCode::None) {
+          if (down && !held_[Index(key)]) down_[Index(key)] = true;
+          if (!down && held_[Index(key)]) up_[Index(key)] = true;
+          held_[Index(key)] = down;
+        }
+        break;
+      }
+      case EventKind::Look:
+        look_ += e.position;
         break;
       case EventKind::KeyDown:
         if (!held_[Index(e.key)]) down_[Index(e.key)] = true;

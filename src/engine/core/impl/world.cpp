@@ -562,8 +562,10 @@ bool World::BuildScene(const std::string& name, int index) {
   active_scene_index_ = index;
   active_scene_name_ = name;
   ++scene_load_count_;
+  ReportLoadProgress(LoadStage::Scene, 0);
   bool ok = true;
   Build([&](World& w) { ok = scene_builder_(w, name); });
+  ReportLoadProgress(LoadStage::Scene, 1);
   return ok;
 }
 

@@ -87,8 +87,11 @@ class LineParser {
     if (verb == "screen") return Screen(e);
     if (verb == "advert") return Advert(e);
     if (verb == "focus") return Focus(e);
+    if (verb == "gamepad") return Gamepad(e);
+    if (verb == "look") return Look(e);
     return "unknown event " + Quoted(verb) +
-           " (expected key, pointer, drag, joystick, press, touch, screen, advert or focus)";
+           " (expected key, pointer, drag, joystick, press, touch, screen, advert, focus, "
+           "gamepad or look)";
   }
 
  private:
@@ -99,6 +102,9 @@ class LineParser {
   static constexpr const char* kTouchForm = "touch down|move|up X Y [finger N]";
   static constexpr const char* kScreenForm = "screen WIDTH HEIGHT";
   static constexpr const char* kFocusForm = "focus lost";
+  static constexpr const char* kGamepadForm =
+      "gamepad down|up BUTTON or gamepad stick left|right X Y";
+  static constexpr const char* kLookForm = "look DX DY";
 
   std::string_view At(size_t i) const { return i < tokens_.size() ? tokens_[i].text : ""; }
 
@@ -264,6 +270,43 @@ class LineParser {
     e.kind = InputEventKind::FocusLost;
     if (auto err = Word(2, "lost", kFocusForm); !err.empty()) return err;
     return Trailing(3, kFocusForm);
+  }
+
+  std::string Gamepad(InputEvent& e) const {
+    if (At(2) == "stick") {
+      e.kind = InputEventKind::GamepadStick;
+      const std::string_view side = At(3);
+      if (side != "left" && side != "right")
+        return side.empty() ? "missing \"left\" or \"right\" (" + Expect(kGamepadForm) + ")"
+                            : "expected \"left\" or \"right\", got " + Quoted(side);
+      e.id = side == "right";
+      double x = 0, y = 0;
+      if (auto err = Number(4, "x", kGamepadForm, x); !err.empty()) return err;
+      if (auto err = Number(5, "y", kGamepadForm, y); !err.empty()) return err;
+      if (std::abs(x) > 1 || std::abs(y) > 1) return "stick axes must be within -1..1";
+      e.position = {static_cast<float>(x), static_cast<float>(y)};
+      return Trailing(6, kGamepadForm);
+    }
+    bool down = true;
+    if (auto err = DownOrUp(kGamepadForm, down); !err.empty()) return err;
+    if (tokens_.size() < 4) return "missing button name (" + Expect(kGamepadForm) + ")";
+    e.kind = down ? InputEventKind::GamepadDown : InputEventKind::GamepadUp;
+    const GamepadButton button = GamepadButtonFromName(tokens_[3].text);
+    if (button == GamepadButton::Count)
+      return "unknown gamepad button " + Quoted(tokens_[3].text) +
+             " (A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, LeftTrigger, "
+             "RightTrigger, LeftStick, RightStick, DPadUp, DPadDown, DPadLeft, DPadRight)";
+    e.id = static_cast<int>(button);
+    return Trailing(4, kGamepadForm);
+  }
+
+  std::string Look(InputEvent& e) const {
+    e.kind = InputEventKind::Look;
+    double dx = 0, dy = 0;
+    if (auto err = Number(2, "dx", kLookForm, dx); !err.empty()) return err;
+    if (auto err = Number(3, "dy", kLookForm, dy); !err.empty()) return err;
+    e.movement = {static_cast<float>(dx), static_cast<float>(dy)};
+    return Trailing(4, kLookForm);
   }
 
   // The path is the rest of the line, so object names may hold spaces.
@@ -486,6 +529,18 @@ std::optional<InputScriptError> InputScriptPlayer::Deliver(World& world, const I
     case InputEventKind::JoystickHold:
       input.SetVirtualJoystick(e.position, e.id != 0);
       joystick_release_.reset();
+      break;
+    case InputEventKind::GamepadDown:
+      input.QueueGamepadButtonDown(static_cast<GamepadButton>(e.id));
+      break;
+    case InputEventKind::GamepadUp:
+      input.QueueGamepadButtonUp(static_cast<GamepadButton>(e.id));
+      break;
+    case InputEventKind::GamepadStick:
+      input.SetGamepadStick(e.id ? GamepadStick::Right : GamepadStick::Left, e.position);
+      break;
+    case InputEventKind::Look:
+      input.QueueLook(e.movement);
       break;
     case InputEventKind::Screen:
       input.SetScreenSize(static_cast<int>(e.position.x), static_cast<int>(e.position.y));

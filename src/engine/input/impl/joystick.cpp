@@ -102,6 +102,11 @@ void Joystick::Poll(const Input& input) {
     direction_ = input.virtualJoystick();
     return;
   }
+  if (const Vector2 pad = input.gamepadStick(GamepadStick::Left); pad != Vector2(0, 0)) {
+    pressed_ = false;  // no finger on the stick
+    direction_ = pad;
+    return;
+  }
   pressed_ = false;
   direction_ = {0, 0};
   if (!keyboard_) return;

@@ -124,7 +124,11 @@ uint64_t BuildKey(const std::vector<Vector3>& vertices, const std::vector<int>& 
 }
 
 NavMeshData BuildNavMeshData(const std::vector<Vector3>& vertices,
-                             const std::vector<int>& triangles, const NavMeshBuildSettings& s) {
+                             const std::vector<int>& triangles, const NavMeshBuildSettings& s,
+                             const std::function<void(float)>& progress) {
+  auto step = [&progress](float fraction) {
+    if (progress) progress(fraction);
+  };
   if (vertices.empty() || triangles.size() < 3) return {};
   static_assert(sizeof(Vector3) == 3 * sizeof(float));
   const float* verts = &vertices[0].x;
@@ -164,28 +168,36 @@ NavMeshData BuildNavMeshData(const std::vector<Vector3>& vertices,
   if (!rcRasterizeTriangles(&ctx, verts, vertex_count, triangles.data(), areas.data(),
                             triangle_count, *solid, cfg.walkableClimb))
     return {};
+  step(0.2f);
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+  step(0.3f);
 
   std::unique_ptr<rcCompactHeightfield, CompactFree> chf(rcAllocCompactHeightfield());
   if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
     return {};
   solid.reset();
+  step(0.4f);
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return {};
   if (!rcBuildDistanceField(&ctx, *chf)) return {};
+  step(0.5f);
   if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return {};
+  step(0.65f);
 
   std::unique_ptr<rcContourSet, ContoursFree> contours(rcAllocContourSet());
   if (!contours ||
       !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
     return {};
+  step(0.75f);
   std::unique_ptr<rcPolyMesh, PolyMeshFree> mesh(rcAllocPolyMesh());
   if (!mesh || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *mesh)) return {};
+  step(0.85f);
   std::unique_ptr<rcPolyMeshDetail, DetailFree> detail(rcAllocPolyMeshDetail());
   if (!detail || !rcBuildPolyMeshDetail(&ctx, *mesh, *chf, cfg.detailSampleDist,
                                         cfg.detailSampleMaxError, *detail))
     return {};
+  step(0.95f);
   if (mesh->npolys == 0) return {};
   if (mesh->nverts >= 0xffff) {
     Log::EngineError(

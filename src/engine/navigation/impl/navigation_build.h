@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,10 +20,12 @@ uint64_t BuildKey(const std::vector<Vector3>& vertices, const std::vector<int>& 
                   const NavMeshBuildSettings& settings);
 
 // Detour tile data of one mesh over the whole input; empty when nothing is
-// walkable or the build failed (logged).
+// walkable or the build failed (logged). `progress` hears the fraction done
+// after each of Recast's passes.
 NavMeshData BuildNavMeshData(const std::vector<Vector3>& vertices,
                              const std::vector<int>& triangles,
-                             const NavMeshBuildSettings& settings);
+                             const NavMeshBuildSettings& settings,
+                             const std::function<void(float)>& progress = {});
 
 // In-process cache of recent builds, by key; null when absent.
 std::shared_ptr<const NavMeshData> FindCached(uint64_t key);

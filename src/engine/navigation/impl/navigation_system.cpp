@@ -340,6 +340,7 @@ NavMeshBuildSettings NavigationSystem::EffectiveSettings() const {
 
 bool NavigationSystem::Build() {
   Impl& m = *impl_;
+  world().ReportLoadProgress(LoadStage::Navigation, 0);
   const NavMeshBuildSettings settings = EffectiveSettings();
 
   // The walkable static geometry: no bodies (kinematic ones move), nothing
@@ -378,8 +379,9 @@ bool NavigationSystem::Build() {
       data = std::make_shared<const nav_detail::NavMeshData>(std::move(from_disk));
     } else {
       ++stats_.builds;
-      data = std::make_shared<const nav_detail::NavMeshData>(
-          nav_detail::BuildNavMeshData(m.vertices, m.triangles, settings));
+      data = std::make_shared<const nav_detail::NavMeshData>(nav_detail::BuildNavMeshData(
+          m.vertices, m.triangles, settings,
+          [this](float f) { world().ReportLoadProgress(LoadStage::Navigation, f); }));
       nav_detail::WriteDiskCache(key, *data);
     }
     nav_detail::StoreCached(key, data);
@@ -421,6 +423,7 @@ bool NavigationSystem::Build() {
     } else if (a) {
       a->has_path_ = false;
     }
+  world().ReportLoadProgress(LoadStage::Navigation, 1);
   return hasNavMesh();
 }
 
