@@ -137,6 +137,9 @@ Vector2 StickValue(Sint16 x, Sint16 y) {
 
 }  // namespace
 
+// Loads shorter than this (seconds) show no loading screen.
+constexpr double kLoadingScreenDelay = 0.1;
+
 // The finger id the left mouse button plays; real fingers have small ids.
 constexpr int kMouseFinger = 1 << 20;
 
@@ -157,6 +160,8 @@ struct GameWindow::Impl {
   Uint64 last_present = 0;
   int shown_fullscreen = 0, shown_vsync = 1, shown_quality = 2;  // as last applied
   Uint64 last_loading = 0;  // when a loading screen was last shown
+  Uint64 load_started = 0;  // the first step of the load under way
+  Uint64 last_step = 0;     // its latest step
   bool gamepads = false;    // SDL's controller subsystem is up
   std::vector<SDL_GameController*> pads;
   Sint16 axes[SDL_CONTROLLER_AXIS_MAX] = {};  // of the pad moved last
@@ -542,9 +547,18 @@ void GameWindow::ShowLoading(const LoadProgress& progress) {
   // A load finishing is followed by the game's own frame.
   if (!m.drawing || progress.fraction >= 1) return;
   const Uint64 now = SDL_GetPerformanceCounter();
-  const double since = static_cast<double>(now - m.last_loading) /
-                       static_cast<double>(SDL_GetPerformanceFrequency());
-  if (progress.fraction > 0 && since < m.frame_seconds) return;
+  auto seconds = [](Uint64 ticks) {
+    return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+  };
+  // A mesh built in the frame after its scene belongs to the same load.
+  if (progress.fraction <= 0 &&
+      (progress.stage == LoadStage::Scene || seconds(now - m.last_step) > 0.5))
+    m.load_started = now;
+  m.last_step = now;
+  // A short load shows no screen: the last frame stands for its few
+  // milliseconds instead of a flash (between the title card and the menu).
+  if (seconds(now - m.load_started) < kLoadingScreenDelay) return;
+  if (seconds(now - m.last_loading) < m.frame_seconds) return;
   m.last_loading = now;
   DrawLoading(progress);
   SDL_GL_SwapWindow(m.window);

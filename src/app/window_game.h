@@ -41,8 +41,9 @@ class GameWindow {
   // Draws the world (the render step calls it), unless drawing is off.
   void Render(World& world);
   // Draws the loading screen at a step of a load (Attach wires the world's
-  // loads to it) and shows it: the first step of a stage at once, later ones
-  // at most once a display refresh, so drawing stays a small part of the load.
+  // loads to it) and shows it, once the load has taken a tenth of a second
+  // and then at most once a display refresh, so drawing stays a small part
+  // of the load and a quick one shows no screen at all.
   void ShowLoading(const LoadProgress& progress);
   // Draws the loading screen without showing it (screenshots).
   void DrawLoading(const LoadProgress& progress);

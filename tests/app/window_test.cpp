@@ -307,8 +307,9 @@ TEST(Window, StartupShowsTheTitleCard) {
   EXPECT_LT(png->LumaStats().first, 40);
 }
 
-// The loading screen as a level's mesh is half built: the title, and the
-// bar filled to the scene's share plus half the mesh's, between the hands.
+// The loading screen as a level's mesh is half built, laid out as the title
+// card: the name, and the bar between the card's lines filled by the blue
+// hand to the scene's share plus half the mesh's, towards the red end.
 TEST(Window, LoadingScreenShowsTheTitleAndTheBar) {
   ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
   testing::TempDir dir;
@@ -328,14 +329,12 @@ TEST(Window, LoadingScreenShowsTheTitleAndTheBar) {
   ASSERT_EQ(WEXITSTATUS(status), 0);
   const auto png = LoadPng(shot);
   ASSERT_TRUE(png);
-  EXPECT_GT(Count(*png, 0.35f, 0.33f, 0.65f, 0.46f, Bright), 1500) << "no title";
-  // The bar spans 0.32..0.68 of the width; 0.8 of it is filled.
-  auto filled = [](int r, int g, int b) { return r > 150 && g > 150 && b > 140; };
-  const float y0 = 0.615f, y1 = 0.635f;
-  EXPECT_GT(Count(*png, 0.34f, y0, 0.58f, y1, filled), 1000) << "the filled part";
-  EXPECT_EQ(Count(*png, 0.625f, y0, 0.67f, y1, filled), 0) << "filled too far";
-  EXPECT_GT(Count(*png, 0.25f, y0 - 0.03f, 0.32f, y1 + 0.03f, BlueHand), 50);
-  EXPECT_GT(Count(*png, 0.68f, y0 - 0.03f, 0.75f, y1 + 0.03f, RedHand), 50);
+  EXPECT_GT(Count(*png, 0.3f, 0.3f, 0.7f, 0.52f, Bright), 3000) << "no title";
+  // The bar spans 0.33..0.67 of the width at the card's lines; 0.8 of it is filled.
+  const float y0 = 0.59f, y1 = 0.615f;
+  EXPECT_GT(Count(*png, 0.34f, y0, 0.58f, y1, BlueHand), 1000) << "the filled part";
+  EXPECT_EQ(Count(*png, 0.62f, y0, 0.66f, y1, BlueHand), 0) << "filled too far";
+  EXPECT_GT(Count(*png, 0.66f, y0, 0.68f, y1, RedHand), 20) << "no red end";
 }
 
 // Chapter 0 played by its playthrough script: the market key's message box
