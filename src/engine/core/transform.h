@@ -12,6 +12,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/ui_revision.h"
 
 namespace reach {
 
@@ -23,20 +24,20 @@ class Transform final : public Component {
   const Vector3& localScale() const { return local_scale_; }
   void SetLocalPosition(const Vector3& p) {
     local_position_ = p;
-    MarkChanged();
+    Changed();
   }
   void SetLocalRotation(const Quaternion& q) {
     local_rotation_ = glm::normalize(q);
-    MarkChanged();
+    Changed();
   }
   void SetLocalScale(const Vector3& s) {
     local_scale_ = s;
-    MarkChanged();
+    Changed();
   }
   Vector3 localEulerAngles() const { return QuaternionToEuler(local_rotation_); }
   void SetLocalEulerAngles(const Vector3& e) {
     local_rotation_ = EulerToQuaternion(e);
-    MarkChanged();
+    Changed();
   }
 
   // --- world ---
@@ -111,6 +112,9 @@ class Transform final : public Component {
   // changed (World::DrainPoseChanges); counted, so several watchers may ask.
   void WatchPose();
   void UnwatchPose();
+  // Marks this as a UI object's transform: its changes are layout input.
+  void SetLayoutInput() { layout_input_ = true; }
+  bool layoutInput() const { return layout_input_; }
 
  private:
   friend class GameObject;
@@ -118,6 +122,11 @@ class Transform final : public Component {
   void DetachFromParent();
   // The world values of this subtree are stale from here on.
   void MarkChanged();
+  // A local value or the place in the hierarchy changed.
+  void Changed() {
+    if (layout_input_) ui_detail::LayoutInputChanged();
+    MarkChanged();
+  }
   void Refresh() const {
     if (stale_) Recompute();
   }
@@ -135,6 +144,7 @@ class Transform final : public Component {
   mutable Vector3 world_position_{0, 0, 0};
   mutable bool stale_ = true;
   bool pose_queued_ = false;  // in the world's queue of pose changes
+  bool layout_input_ = false;
   uint16_t pose_watchers_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event_list.h"
 #include "engine/core/math.h"
+#include "engine/core/ui_revision.h"
 
 namespace reach {
 
@@ -19,20 +20,30 @@ class Button final : public Component {
   EventList<>& onClick() { return on_click_; }
 
   bool interactable() const { return interactable_; }
-  void SetInteractable(bool on) { interactable_ = on; }
+  void SetInteractable(bool on) {
+    interactable_ = on;
+    ui_detail::LayoutInputChanged();
+  }
   // Its own flag and every canvas group above it allow interaction.
   bool IsInteractable() const;
 
   // Colour tint of the target graphic by state (drawing only); without a
   // target graphic, the graphic on the button's own object is tinted.
   ButtonTransition transition() const { return transition_; }
-  void SetTransition(ButtonTransition t) { transition_ = t; }
+  void SetTransition(ButtonTransition t) {
+    transition_ = t;
+    ui_detail::LayoutInputChanged();
+  }
   const Ref<Graphic>& targetGraphic() const { return target_graphic_; }
-  void SetTargetGraphic(Ref<Graphic> g) { target_graphic_ = g; }
+  void SetTargetGraphic(Ref<Graphic> g) {
+    target_graphic_ = g;
+    ui_detail::LayoutInputChanged();
+  }
   void SetTintColors(const Color& normal, const Color& pressed, const Color& disabled) {
     normal_color_ = normal;
     pressed_color_ = pressed;
     disabled_color_ = disabled;
+    ui_detail::LayoutInputChanged();
   }
   // Multiplier for the target graphic's colour now: disabled when not
   // interactable, pressed while the pointer holds it, else normal.

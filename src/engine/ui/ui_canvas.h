@@ -14,6 +14,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/ui_revision.h"
 #include "engine/ui/ui_rect.h"
 
 namespace reach {
@@ -25,16 +26,31 @@ enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 class Canvas final : public Component {
  public:
   int sortingOrder() const { return sorting_order_; }
-  void SetSortingOrder(int order) { sorting_order_ = order; }
+  void SetSortingOrder(int order) {
+    sorting_order_ = order;
+    ui_detail::LayoutInputChanged();
+  }
   CanvasScaleMode uiScaleMode() const { return scale_mode_; }
-  void SetUiScaleMode(CanvasScaleMode mode) { scale_mode_ = mode; }
+  void SetUiScaleMode(CanvasScaleMode mode) {
+    scale_mode_ = mode;
+    ui_detail::LayoutInputChanged();
+  }
   const Vector2& referenceResolution() const { return reference_resolution_; }
-  void SetReferenceResolution(Vector2 r) { reference_resolution_ = r; }
+  void SetReferenceResolution(Vector2 r) {
+    reference_resolution_ = r;
+    ui_detail::LayoutInputChanged();
+  }
   // 0 matches the width, 1 the height; values between blend logarithmically.
   float matchWidthOrHeight() const { return match_width_or_height_; }
-  void SetMatchWidthOrHeight(float m) { match_width_or_height_ = Clamp01(m); }
+  void SetMatchWidthOrHeight(float m) {
+    match_width_or_height_ = Clamp01(m);
+    ui_detail::LayoutInputChanged();
+  }
   // Used as is in ConstantPixelSize mode.
-  void SetScaleFactor(float f) { scale_factor_ = f; }
+  void SetScaleFactor(float f) {
+    scale_factor_ = f;
+    ui_detail::LayoutInputChanged();
+  }
 
   // Screen pixels per canvas unit for a screen of `width` x `height` pixels.
   float ScaleFactorFor(int width, int height) const;
@@ -57,13 +73,25 @@ class Canvas final : public Component {
 class CanvasGroup final : public Component {
  public:
   float alpha() const { return alpha_; }
-  void SetAlpha(float a) { alpha_ = Clamp01(a); }
+  void SetAlpha(float a) {
+    alpha_ = Clamp01(a);
+    ui_detail::LayoutInputChanged();
+  }
   bool interactable() const { return interactable_; }
-  void SetInteractable(bool on) { interactable_ = on; }
+  void SetInteractable(bool on) {
+    interactable_ = on;
+    ui_detail::LayoutInputChanged();
+  }
   bool blocksRaycasts() const { return blocks_raycasts_; }
-  void SetBlocksRaycasts(bool on) { blocks_raycasts_ = on; }
+  void SetBlocksRaycasts(bool on) {
+    blocks_raycasts_ = on;
+    ui_detail::LayoutInputChanged();
+  }
   bool ignoreParentGroups() const { return ignore_parent_groups_; }
-  void SetIgnoreParentGroups(bool on) { ignore_parent_groups_ = on; }
+  void SetIgnoreParentGroups(bool on) {
+    ignore_parent_groups_ = on;
+    ui_detail::LayoutInputChanged();
+  }
 
   static void Reflect(TypeBuilder<CanvasGroup>& t);
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/ui_revision.h"
 #include "engine/render/render_components.h"
 #include "engine/ui/ui_rect.h"
 
@@ -38,10 +39,16 @@ class Sprite final : public Object {
 class Graphic : public Component {
  public:
   const Color& color() const { return color_; }
-  void SetColor(const Color& c) { color_ = c; }
+  void SetColor(const Color& c) {
+    color_ = c;
+    ui_detail::LayoutInputChanged();
+  }
   // Whether the pointer can hit it; false lets hits through to what lies beneath.
   bool raycastTarget() const { return raycast_target_; }
-  void SetRaycastTarget(bool on) { raycast_target_ = on; }
+  void SetRaycastTarget(bool on) {
+    raycast_target_ = on;
+    ui_detail::LayoutInputChanged();
+  }
 
   RectTransform* rectTransform() const { return FindRectTransform(gameObject()); }
 

@@ -2,11 +2,14 @@
 // The UI system of a World: lays out the canvases, keeps the draw list and
 // turns the primary pointer into button clicks.
 //
-// At step 1 of every frame, after input: every root canvas is laid out (the
-// Transforms of UI objects follow their rectangles), the draw list is rebuilt,
+// At step 1 of every frame, after input: when anything a layout reads changed
+// since the last one (engine/core/ui_revision.h: rectangles, UI Transforms,
+// canvases, groups, graphics, buttons, the activity of UI components) or the
+// screen changed size, every root canvas is laid out (the Transforms of UI
+// objects follow their rectangles) and the draw list is rebuilt; then
 // scripted clicks queued since the last frame run, then the pointer's press
-// and release are hit-tested. So onClick listeners run at step 1, before the
-// fixed steps and Update of that frame.
+// and release are hit-tested against the draw list's rectangles. So onClick listeners run at step
+// 1, before the fixed steps and Update of that frame.
 //
 // Hit testing takes the topmost graphic under the pointer that is a raycast
 // target: canvases in drawing order, within a canvas later siblings and
@@ -78,6 +81,7 @@ class UISystem final : public WorldSystem {
 
   void OnComponentAdded(Component& c) override;
   void OnComponentEnabled(Component& c) override;
+  void OnComponentDisabled(Component& c) override;
   void OnComponentDestroyed(Component& c) override;
   void BeginFrame() override;
   // The UI keeps working while the game is paused: everything under a canvas.
@@ -93,6 +97,8 @@ class UISystem final : public WorldSystem {
   };
 
   static void Attach(RectTransform& rt, Component& c);
+  // Whether adding, enabling, disabling or destroying `c` changes the layout.
+  static bool IsLayoutInput(const Component& c);
   void PlaceCanvas(Canvas& canvas);
   void LayoutCanvas(Canvas& canvas);
   void VisitNode(GameObject& go, RectTransform* rt, const UIFrame& frame, Context ctx);
@@ -107,6 +113,8 @@ class UISystem final : public WorldSystem {
   std::vector<UIDrawItem> items_;
   std::vector<std::string> queued_clicks_, running_clicks_;
   Ref<Button> pressed_;
+  uint64_t laid_out_revision_ = 0;
+  int laid_out_width_ = -1, laid_out_height_ = -1;
 };
 
 }  // namespace reach

@@ -1,6 +1,10 @@
 // UI rectangle layout: anchors, pivots and sizes on a canvas that scales
 // with the screen, and the Transform following the rectangle.
 
+#include <functional>
+#include <tuple>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/ui/ui.h"
@@ -193,6 +197,88 @@ TEST_F(UILayoutTest, CanvasScaleFactorBlendsWidthAndHeight) {
   canvas->SetUiScaleMode(CanvasScaleMode::ConstantPixelSize);
   canvas->SetScaleFactor(1.5f);
   EXPECT_FLOAT_EQ(canvas->ScaleFactorFor(640, 480), 1.5f);
+}
+
+// The layout runs only when something it reads changed: after each kind of
+// change, the frame's draw list must be what a fresh layout gives.
+TEST_F(UILayoutTest, LayoutOnChangeMatchesAFreshLayoutAfterEveryKindOfChange) {
+  GameObject* canvas = MakeCanvas();
+  RectTransform* panel = MakeRect("panel", canvas);
+  panel->SetSizeDelta({400, 300});
+  auto* group = panel->gameObject().AddComponent<CanvasGroup>();
+  RectTransform* icon = MakeRect("icon", &panel->gameObject());
+  icon->SetSizeDelta({50, 50});
+  auto* image = icon->gameObject().AddComponent<Image>();
+  auto* button = icon->gameObject().AddComponent<Button>();
+  RectTransform* label = MakeRect("label", &panel->gameObject());
+  label->SetSizeDelta({100, 20});
+  label->gameObject().AddComponent<Text>();
+  GameObject* loose = Make("loose", &canvas->transform());  // not yet a UI object
+  Step();
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"anchored position",
+       [&] {
+         icon->SetAnchoredPosition({30, 10});
+       }},
+      {"size",
+       [&] {
+         panel->SetSizeDelta({500, 200});
+       }},
+      {"anchors and pivot",
+       [&] {
+         label->SetAnchors({0, 1}, {0, 1});
+       }},
+      {"transform moved",
+       [&] {
+         icon->transform().SetLocalPosition({-60, 0, 0});
+       }},
+      {"transform scaled",
+       [&] {
+         panel->transform().SetLocalScale({1.5f, 1.5f, 1});
+       }},
+      {"group alpha", [&] { group->SetAlpha(0.25f); }},
+      {"group blocks raycasts", [&] { group->SetBlocksRaycasts(false); }},
+      {"colour",
+       [&] {
+         image->SetColor({1, 0, 0, 1});
+       }},
+      {"raycast target", [&] { image->SetRaycastTarget(false); }},
+      {"button not interactable", [&] { button->SetInteractable(false); }},
+      {"graphic disabled", [&] { image->SetEnabled(false); }},
+      {"graphic enabled", [&] { image->SetEnabled(true); }},
+      {"object hidden", [&] { label->gameObject().SetActive(false); }},
+      {"object shown", [&] { label->gameObject().SetActive(true); }},
+      {"sibling order", [&] { label->transform().SetSiblingIndex(0); }},
+      {"re-parented", [&] { icon->transform().SetParent(&canvas->transform()); }},
+      {"becomes a UI object",
+       [&] {
+         loose->AddComponent<RectTransform>()->SetSizeDelta({10, 10});
+         loose->AddComponent<Image>();
+       }},
+      {"destroyed", [&] { world().Destroy(&label->gameObject()); }},
+      {"screen resized", [&] { world().input().SetScreenSize(1280, 720); }},
+      {"canvas sorting order", [&] { canvas->GetComponent<Canvas>()->SetSortingOrder(3); }},
+  };
+  auto snapshot = [&] {
+    std::vector<std::tuple<uint32_t, float, float, float, float, float, float, bool, int>> out;
+    for (const UIDrawItem& i : ui().drawList())
+      out.emplace_back(i.graphic.handle().index, i.screen_rect.x, i.screen_rect.y,
+                       i.screen_rect.width, i.screen_rect.height, i.color.r, i.color.a, i.raycast,
+                       i.sorting_order);
+    return out;
+  };
+  for (const Change& c : changes) {
+    c.apply();
+    Step();  // lays out at step 1 if it sees the change; destroys at step 10
+    Step();
+    const auto frame = snapshot();
+    ui().UpdateLayout();
+    EXPECT_EQ(frame, snapshot()) << c.name;
+  }
 }
 
 }  // namespace

@@ -72,13 +72,13 @@ Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation(
 
 void Transform::SetPosition(const Vector3& p) {
   local_position_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-  MarkChanged();
+  Changed();
 }
 
 void Transform::SetRotation(const Quaternion& q) {
   const Quaternion n = glm::normalize(q);
   local_rotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * n) : n;
-  MarkChanged();
+  Changed();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -100,7 +100,7 @@ void Transform::Rotate(const Vector3& euler, Space space) {
   const Quaternion q = EulerToQuaternion(euler);
   if (space == Space::Self) {
     local_rotation_ = glm::normalize(local_rotation_ * q);
-    MarkChanged();
+    Changed();
   } else {
     const Quaternion world = rotation();
     SetRotation(q * world);
@@ -111,7 +111,7 @@ void Transform::Rotate(const Vector3& axis, float degrees, Space space) {
   const Quaternion q = AngleAxis(degrees, axis);
   if (space == Space::Self) {
     local_rotation_ = glm::normalize(local_rotation_ * q);
-    MarkChanged();
+    Changed();
   } else {
     SetRotation(q * rotation());
   }
@@ -136,7 +136,7 @@ void Transform::DetachFromParent() {
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
-  MarkChanged();
+  Changed();
 }
 
 void Transform::SetParent(Transform* new_parent, bool world_position_stays) {
@@ -151,7 +151,7 @@ void Transform::SetParent(Transform* new_parent, bool world_position_stays) {
   DetachFromParent();
   parent_ = new_parent;
   if (new_parent) new_parent->children_.push_back(this);
-  MarkChanged();
+  Changed();
   if (was_root != (parent_ == nullptr))
     gameObject().world().SetRoot(gameObject(), parent_ == nullptr);
   if (world_position_stays) {
@@ -160,7 +160,7 @@ void Transform::SetParent(Transform* new_parent, bool world_position_stays) {
     const Vector3 parent_scale = parent_ ? parent_->lossyScale() : Vec3::kOne;
     for (int i = 0; i < 3; ++i)
       local_scale_[i] = parent_scale[i] != 0 ? world_scale[i] / parent_scale[i] : world_scale[i];
-    MarkChanged();
+    Changed();
   }
   gameObject().HierarchyChanged(was_active);
 }
@@ -208,6 +208,7 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
+  if (layout_input_) ui_detail::LayoutInputChanged();
   if (!parent_) {
     gameObject().world().SetRootIndex(gameObject(), index);
     return;

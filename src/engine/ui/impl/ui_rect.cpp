@@ -125,6 +125,8 @@ UIFrame RectTransform::Place(const UIFrame& parent) {
 }
 
 void RectTransform::TakeCurrentPlace() {
+  // Every setter starts here.
+  ui_detail::LayoutInputChanged();
   anchored_position_ = anchoredPosition();
   placed_local_ = transform().localPosition();
   placed_parent_ = transform().parent() ? transform().parent()->handle() : ObjectHandle{};

@@ -43,10 +43,19 @@ void UISystem::Attach(RectTransform& rt, Component& c) {
   }
 }
 
+bool UISystem::IsLayoutInput(const Component& c) {
+  const std::type_info& type = typeid(c);
+  if (type == typeid(Transform)) return static_cast<const Transform&>(c).layoutInput();
+  return type == typeid(RectTransform) || type == typeid(Canvas) || type == typeid(CanvasGroup) ||
+         type == typeid(Button) || dynamic_cast<const Graphic*>(&c) != nullptr;
+}
+
 void UISystem::OnComponentAdded(Component& c) {
   const std::type_info& type = typeid(c);
   if (type == typeid(Transform)) return;
   GameObject& go = c.gameObject();
+  if (type == typeid(RectTransform) || type == typeid(Canvas)) go.transform().SetLayoutInput();
+  if (IsLayoutInput(c)) ui_detail::LayoutInputChanged();
   if (type == typeid(RectTransform)) {
     auto& rt = static_cast<RectTransform&>(c);
     for (const auto& other : go.components()) Attach(rt, *other);
@@ -57,6 +66,7 @@ void UISystem::OnComponentAdded(Component& c) {
 }
 
 void UISystem::OnComponentEnabled(Component& c) {
+  if (IsLayoutInput(c)) ui_detail::LayoutInputChanged();
   // Place a canvas at once, so world positions of its UI are screen pixels
   // even before the first layout.
   if (typeid(c) != typeid(Canvas)) return;
@@ -64,7 +74,12 @@ void UISystem::OnComponentEnabled(Component& c) {
   if (canvas.isRootCanvas()) PlaceCanvas(canvas);
 }
 
+void UISystem::OnComponentDisabled(Component& c) {
+  if (IsLayoutInput(c)) ui_detail::LayoutInputChanged();
+}
+
 void UISystem::OnComponentDestroyed(Component& c) {
+  if (IsLayoutInput(c)) ui_detail::LayoutInputChanged();
   const std::type_info& type = typeid(c);
   if (type == typeid(Transform) || type == typeid(RectTransform)) return;
   const ObjectHandle h = c.handle();
@@ -127,6 +142,9 @@ bool UISystem::HierarchyBefore(const Transform& a, const Transform& b) const {
 }
 
 void UISystem::UpdateLayout() {
+  // Its own writes (canvas places, Transforms following their rectangles)
+  // are its output, not new input.
+  ++ui_detail::g_layout_quiet;
   items_.clear();
   sorted_.clear();
   for (const Ref<Canvas>& ref : canvases_)
@@ -137,6 +155,10 @@ void UISystem::UpdateLayout() {
   });
   for (Canvas* c : sorted_) LayoutCanvas(*c);
   sorted_.clear();
+  --ui_detail::g_layout_quiet;
+  laid_out_revision_ = ui_detail::g_layout_revision;
+  laid_out_width_ = world().input().screenWidth();
+  laid_out_height_ = world().input().screenHeight();
 }
 
 void UISystem::LayoutCanvas(Canvas& canvas) {
@@ -239,7 +261,10 @@ bool UISystem::RunsWhilePaused(const GameObject& go) const {
 }
 
 void UISystem::BeginFrame() {
-  UpdateLayout();
+  const Input& in = world().input();
+  if (laid_out_revision_ != ui_detail::g_layout_revision || laid_out_width_ != in.screenWidth() ||
+      laid_out_height_ != in.screenHeight())
+    UpdateLayout();
   if (!queued_clicks_.empty()) {
     // Clicks queued by listeners wait for the next frame.
     running_clicks_.swap(queued_clicks_);
@@ -277,6 +302,7 @@ void UISystem::Press(Vector2 point) {
   Button* button = hit ? hit->button.get() : nullptr;
   pressed_ = button;
   if (button) button->pressed_ = true;
+  ui_detail::LayoutInputChanged();  // the pressed tint
 }
 
 void UISystem::Release(Vector2 point) {
@@ -284,6 +310,7 @@ void UISystem::Release(Vector2 point) {
   pressed_.Reset();
   if (!pressed) return;
   pressed->pressed_ = false;
+  ui_detail::LayoutInputChanged();
   const UIDrawItem* hit = Raycast(point);
   if (!hit || hit->button.get() != pressed) return;  // released somewhere else
   if (!pressed->isActiveAndEnabled() || !pressed->IsInteractable()) return;
