@@ -68,16 +68,21 @@ void AdManager::showMidInterAd() {
   adController->InitializeRewardedInterstitialAds();
 }
 
-void AdManager::ShowWithUnit(const std::string& unit) {
+void AdManager::ShowWithUnit(std::string AdDataRotator::*unit) {
   if (!adController) return;
-  adController->_adUnitId = unit;
+  // Copied into the controller's own string, whose buffer a unit fits:
+  // a level-start advert in play allocates nothing.
+  if (adRotator)
+    adController->_adUnitId = adRotator.get()->*unit;
+  else
+    adController->_adUnitId.clear();
   adController->InitializeRewardedInterstitialAds();
   adController->ShowInterstitial();
 }
 
-void AdManager::showLevelStartInter() { ShowWithUnit(getLevelStartInterData()); }
-void AdManager::showLevelLooseInter() { ShowWithUnit(getLevelLooseInterData()); }
-void AdManager::showLevelWinInter() { ShowWithUnit(getLevelWinInterData()); }
+void AdManager::showLevelStartInter() { ShowWithUnit(&AdDataRotator::levelStartInter); }
+void AdManager::showLevelLooseInter() { ShowWithUnit(&AdDataRotator::levelLooseInter); }
+void AdManager::showLevelWinInter() { ShowWithUnit(&AdDataRotator::levelWinInter); }
 
 void AdManager::Reflect(TypeBuilder<AdManager>& t) {
   t.Field("adRotator", &AdManager::adRotator)

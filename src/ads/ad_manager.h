@@ -49,8 +49,9 @@ class AdManager : public Component {
   static void Reflect(TypeBuilder<AdManager>& t);
 
  private:
-  // Points the controller at `unit`, prepares rewarded interstitials, shows.
-  void ShowWithUnit(const std::string& unit);
+  // Points the controller at the rotator's `unit`, prepares rewarded
+  // interstitials, shows.
+  void ShowWithUnit(std::string AdDataRotator::*unit);
   bool duplicate_ = false;
 };
 

@@ -17,12 +17,12 @@ void GuidanceManager::CloseAllGuidues() {
     if (guide) guide->SetActive(false);
 }
 
-void GuidanceManager::InGameGuide(std::string text) {
-  if (inGameGuide) inGameGuide->SetText(std::move(text));
+void GuidanceManager::InGameGuide(const std::string& text) {
+  if (inGameGuide) inGameGuide->SetText(text);
 }
 
-void GuidanceManager::InGameTopGuide(std::string text) {
-  if (inGameTopGuide) inGameTopGuide->SetText(std::move(text));
+void GuidanceManager::InGameTopGuide(const std::string& text) {
+  if (inGameTopGuide) inGameTopGuide->SetText(text);
 }
 
 void GuidanceManager::Reflect(TypeBuilder<GuidanceManager>& t) {

@@ -23,8 +23,8 @@ class GuidanceManager : public Component {
   void SetGuidues(int chapterIndex);
   void CloseAllGuidues();
   // Shows a tip on the bottom / top panel.
-  void InGameGuide(std::string text);
-  void InGameTopGuide(std::string text);
+  void InGameGuide(const std::string& text);
+  void InGameTopGuide(const std::string& text);
 
   static void Reflect(TypeBuilder<GuidanceManager>& t);
 };

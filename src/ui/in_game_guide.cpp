@@ -22,12 +22,21 @@ void InGameGuide::Start() {
   hideMarker = ChildObject(transform(), "hidePanel");
   startMarker = ChildObject(transform(), "startPanel");
   detailsText = bgPanel ? ChildObject(bgPanel->transform(), "TextDetails") : nullptr;
+  if (Text* label = detailsText ? detailsText->GetComponent<Text>() : nullptr) {
+    // Room for a tip now, so showing one in play allocates nothing.
+    std::string room;
+    room.reserve(kTipRoom);
+    room = label->text();
+    label->SetText(std::move(room));
+  }
 }
 
-void InGameGuide::SetText(std::string text) {
-  if (!NoHides) text = "Tips: " + text;
-  if (Text* label = detailsText ? detailsText->GetComponent<Text>() : nullptr)
-    label->SetText(std::move(text));
+void InGameGuide::SetText(const std::string& text) {
+  // Written into the label's own buffer, which has room for a tip.
+  if (Text* label = detailsText ? detailsText->GetComponent<Text>() : nullptr) {
+    label->AssignText(NoHides ? "" : "Tips: ");
+    label->AppendText(text);
+  }
   ShowInGameGuide();
 }
 

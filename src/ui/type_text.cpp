@@ -27,9 +27,16 @@ Routine TypeText::Type() {
   const std::string source = text;
   size_t position = 0;
   co_await WaitForEndOfFrame{};
+  if (txtComponent) {
+    // Room for the whole text now, so typing it out allocates nothing.
+    std::string room;
+    room.reserve(txtComponent->text().size() + source.size());
+    room = txtComponent->text();
+    txtComponent->SetText(std::move(room));
+  }
   while (position < source.size()) {
     const size_t length = CharacterLength(source, position);
-    if (txtComponent) txtComponent->SetText(txtComponent->text() + source.substr(position, length));
+    if (txtComponent) txtComponent->AppendText(std::string_view(source).substr(position, length));
     position += length;
     // The delay as it stands now: a press shortens only the waits after it.
     co_await WaitForSeconds{typingDelay};

@@ -12,8 +12,14 @@
 #include "engine/core/tween.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "engine/ui/ui.h"
 
+#include "ads/ad_data_rotator.h"
+#include "ads/ad_manager.h"
 #include "support/world_fixture.h"
+#include "ui/guidance_manager.h"
+#include "ui/in_game_guide.h"
+#include "ui/type_text.h"
 
 // The replacements pair malloc with free on purpose.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -122,6 +128,85 @@ TEST(SteadyFrame, MakesNoHeapAllocation) {
   EXPECT_EQ(world.tweens().ActiveCount(), 400);
   EXPECT_EQ(world.routines().ActiveCount(), 200);
   EXPECT_EQ(world.timedCalls().PendingCount(), 400);
+}
+
+// Game code that runs now and then in play, not every frame: a text typed out
+// over many frames, objects switched on and off by a timed call, a
+// level-start advert asked for by one, tips sliding in and out.
+struct Blinker : Component {
+  Ref<GameObject> target;
+  Ref<game::GuidanceManager> guides;
+  void Blink() {
+    if (target) target->SetActive(!target->activeSelf());
+  }
+  void Tip() {
+    if (guides) guides->InGameGuide(kTip);
+  }
+  static void Reflect(TypeBuilder<Blinker>& t) {
+    t.Method("Blink", &Blinker::Blink).Method("Tip", &Blinker::Tip);
+  }
+  inline static const std::string kTip = "Don't let it touch you! The winch is in the office.";
+};
+
+TEST(SteadyFrame, GameEventsMakeNoHeapAllocation) {
+  World world;
+  GameObject* canvas = world.CreateGameObject("canvas");
+  canvas->AddComponent<Canvas>();
+  GameObject* label = world.CreateGameObject("label", &canvas->transform());
+  label->AddComponent<RectTransform>();
+  auto* text = label->AddComponent<Text>();
+  text->SetText("Note: ");
+  auto* typer = label->AddComponent<game::TypeText>();
+  typer->txtComponent = text;
+  typer->typingDelay = 0;  // a character a frame
+  typer->text.clear();
+  for (int i = 0; i < 100; ++i)
+    typer->text += "a long letter \xc3\xa9 ";  // with two-byte characters
+
+  GameObject* blinker = world.CreateGameObject("blinker");
+  GameObject* lamp = world.CreateGameObject("lamp");
+  lamp->AddComponent<Spinner>();
+  world.CreateGameObject("bulb", &lamp->transform())->AddComponent<Spinner>();
+  auto* blink = blinker->AddComponent<Blinker>();
+  blink->target = lamp;
+  blink->InvokeRepeating("Blink", 0.05f, 0.05f);
+
+  GameObject* ads = world.CreateGameObject("AdManager");
+  auto* rotator = ads->AddComponent<game::AdDataRotator>();
+  rotator->interRotatedData = {"6a7b8c9d0e1f2a3b", "7b8c9d0e1f2a3b4c"};
+  rotator->levelStartInter = "9d0e1f2a3b4c5d6e";  // past the short-string buffer
+  auto* manager = ads->AddComponent<game::AdManager>();
+  manager->InvokeRepeating("showLevelStartInter", 0.1f, 0.25f);
+
+  GameObject* guide = world.CreateGameObject("guide", &canvas->transform());
+  guide->AddComponent<RectTransform>();
+  for (const char* marker : {"hidePanel", "startPanel"})
+    world.CreateGameObject(marker, &guide->transform())->AddComponent<RectTransform>();
+  GameObject* panel = world.CreateGameObject("BGPanel", &guide->transform());
+  panel->AddComponent<RectTransform>();
+  GameObject* details = world.CreateGameObject("TextDetails", &panel->transform());
+  details->AddComponent<RectTransform>();
+  auto* tip = details->AddComponent<Text>();
+  auto* tips = guide->AddComponent<game::InGameGuide>();
+  tips->disableTime = 0.3f;
+  auto* guides = blinker->AddComponent<game::GuidanceManager>();
+  guides->inGameGuide = tips;
+  blink->guides = guides;
+  blink->InvokeRepeating("Tip", 0.2f, 0.7f);
+
+  for (int i = 0; i < 120; ++i) world.Step(1.0f / 60.0f);
+  const size_t typed_before = text->text().size();
+
+  g_allocations = 0;
+  g_counting = true;
+  for (int i = 0; i < 300; ++i) world.Step(1.0f / 60.0f);
+  g_counting = false;
+  EXPECT_EQ(g_allocations.load(), 0);
+  // Still typing, and it typed all along.
+  EXPECT_FALSE(typer->typingComplete);
+  EXPECT_GT(text->text().size(), typed_before + 250);
+  EXPECT_EQ(text->text().rfind("Note: a long letter \xc3\xa9 ", 0), 0u);
+  EXPECT_EQ(tip->text(), "Tips: " + Blinker::kTip);
 }
 
 }  // namespace

@@ -59,6 +59,14 @@ class Input {
   // "Mouse X" / "Mouse Y": pointer movement this frame in pixels times this.
   static constexpr float kMouseAxisScale = 0.1f;
 
+  // Room for a frame's events and fingers: the first touch of a level
+  // allocates nothing.
+  Input() {
+    touches_.reserve(kRoom);
+    queue_.reserve(kRoom);
+    processing_.reserve(kRoom);
+  }
+
   // --- queries (this frame) ---
   bool GetKey(KeyCode key) const { return held_[Index(key)]; }
   bool GetKeyDown(KeyCode key) const { return down_[Index(key)]; }
@@ -168,6 +176,7 @@ class Input {
   std::array<Vector2, 2> sticks_{};
   Vector2 look_{0, 0};
   std::vector<Event> queue_, processing_;
+  static constexpr size_t kRoom = 16;
   int screen_width_ = 1920;
   int screen_height_ = 1080;
 };

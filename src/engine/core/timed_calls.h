@@ -14,6 +14,11 @@ struct MethodInfo;
 
 class TimedCalls {
  public:
+  // Room for a level's calls, so a steady frame never grows the lists.
+  TimedCalls() {
+    calls_.reserve(64);
+    due_scratch_.reserve(64);
+  }
   // `every` < 0 means once. A repeat interval of 0 repeats every frame.
   void Schedule(ObjectHandle owner, const MethodInfo* method, double due, double every);
   void Cancel(ObjectHandle owner);

@@ -101,7 +101,7 @@ class Tween {
 // Owns and advances a world's tweens. Engine-internal; use Tween.
 class TweenSystem {
  public:
-  TweenSystem() = default;
+  TweenSystem();
   TweenSystem(const TweenSystem&) = delete;
   TweenSystem& operator=(const TweenSystem&) = delete;
 

@@ -232,6 +232,8 @@ class World {
   std::vector<ObjectHandle> destroy_queue_;
   std::vector<DelayedDestroy> delayed_destroys_;
   std::vector<Transform*> pose_changes_, pose_draining_;
+  std::vector<GameObject*> activity_stack_;        // OnActiveInHierarchyChanged
+  std::vector<ObjectHandle> activity_components_;  // its own and nested calls'
   int construct_depth_ = 0;
   uint64_t next_sequence_ = 1;
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -120,6 +121,10 @@ class Text final : public Graphic {
 
   const std::string& text() const { return text_; }
   void SetText(std::string t) { text_ = std::move(t); }
+  // Into the text's own buffer: no allocation while it has room, for text
+  // written again and again in play.
+  void AssignText(std::string_view t) { text_.assign(t); }
+  void AppendText(std::string_view more) { text_.append(more); }
   int fontSize() const { return font_size_; }
   void SetFontSize(int size) { font_size_ = size; }
   TextAnchor alignment() const { return alignment_; }

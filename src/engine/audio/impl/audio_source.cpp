@@ -18,7 +18,9 @@ constexpr double kTimeSlack = 1e-6;
 
 }  // namespace
 
-AudioSystem::AudioSystem() : backend_(std::make_unique<SilentAudioBackend>()) {}
+AudioSystem::AudioSystem() : backend_(std::make_unique<SilentAudioBackend>()) {
+  voices_.reserve(32);  // a level's sounds at once: playing one allocates nothing
+}
 AudioSystem::~AudioSystem() = default;
 
 double AudioSystem::Now(const Voice& v) const {

@@ -161,6 +161,16 @@ Tween& Tween::OnComplete(std::function<void()> fn) {
 
 // ---- TweenSystem ----
 
+TweenSystem::TweenSystem() {
+  // Slots for a level's tweens made at once: starting tweens in play then
+  // allocates nothing. Handed out from slot 0 up, as if made one by one.
+  constexpr uint32_t kRoom = 64;
+  slots_.resize(kRoom);
+  free_.reserve(kRoom);
+  for (uint32_t slot = kRoom; slot-- > 0;) free_.push_back(slot);
+  active_.reserve(kRoom);
+}
+
 TweenHandle TweenSystem::Allocate(Kind kind, ObjectHandle target, float duration) {
   uint32_t slot;
   if (!free_.empty()) {

@@ -44,6 +44,10 @@ uint64_t Time::frameCount() { return World::Current() ? World::Current()->time()
 
 World::World() : tweens_(std::make_unique<TweenSystem>()) {
   LiveWorlds().push_back(this);
+  // Room for a level's moving watched transforms, so the first time many
+  // move at once (a door, an agent) allocates nothing in the frame.
+  pose_changes_.reserve(64);
+  pose_draining_.reserve(64);
   auto factories = Registry::Instance().worldSystems();
   std::stable_sort(factories.begin(), factories.end(),
                    [](const auto& a, const auto& b) { return a.priority < b.priority; });
@@ -191,8 +195,11 @@ void World::OnComponentEnabledChanged(Component& c) {
 void World::OnActiveInHierarchyChanged(GameObject& go, bool now_active) {
   // Walk the subtree whose effective activity changed: go itself and every
   // descendant that is active on its own. Handles, since hooks may destroy.
-  std::vector<ObjectHandle> objects;
-  std::vector<GameObject*> stack{&go};
+  // The scratch vectors are members so a toggle in play does not allocate;
+  // hooks may toggle again, so each call keeps to the components it added.
+  std::vector<GameObject*>& stack = activity_stack_;
+  stack.assign(1, &go);
+  const size_t base = activity_components_.size();
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
@@ -200,18 +207,13 @@ void World::OnActiveInHierarchyChanged(GameObject& go, bool now_active) {
       if (!g->active_self_) continue;
       g->RefreshActiveInHierarchy();
     }
-    objects.push_back(g->handle());
+    for (const auto& c : g->components_) activity_components_.push_back(c->handle());
     const auto& kids = g->transform().children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
   }
-  std::vector<ObjectHandle> components;
-  for (const ObjectHandle& h : objects) {
-    auto* g = static_cast<GameObject*>(Object::Resolve(h));
-    if (!g) continue;
-    for (const auto& c : g->components_) components.push_back(c->handle());
-  }
-  for (const ObjectHandle& h : components) {
-    auto* c = static_cast<Component*>(Object::Resolve(h));
+  const size_t end = activity_components_.size();
+  for (size_t i = base; i < end; ++i) {
+    auto* c = static_cast<Component*>(Object::Resolve(activity_components_[i]));
     if (!c) continue;
     if (now_active) {
       if (!constructing() && c->game_object_->activeInHierarchy()) ActivateComponent(*c);
@@ -220,6 +222,7 @@ void World::OnActiveInHierarchyChanged(GameObject& go, bool now_active) {
       routines_.StopOwnedBy(c->handle());
     }
   }
+  activity_components_.resize(base);
 }
 
 void World::AddToLists(Component& c) {

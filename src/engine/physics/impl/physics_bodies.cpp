@@ -199,6 +199,9 @@ void PhysicsWorld::Impl::Build(int32_t slot) {
   r.driver = false;
   if (r.controller) {
     r.kind = BodyKind::Controller;
+    // Room for a step's touches, so walking into new walls allocates nothing.
+    r.hits.reserve(PhysicsRecord::kControllerHitRoom);
+    r.last_hits.reserve(PhysicsRecord::kControllerHitRoom);
   } else if (Rigidbody* rb = c.attachedRigidbody()) {
     r.rigidbody = rb;
     r.kinematic_applied = rb->isKinematic();

@@ -110,6 +110,7 @@ struct PhysicsRecord {
   // step that had any Move (kept while the controller stands still).
   bool moved = false;
   std::vector<SweepContact> hits, last_hits;
+  static constexpr size_t kControllerHitRoom = 16;
   bool listed = false;  // in the world's list of movers
 };
 

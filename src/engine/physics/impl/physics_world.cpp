@@ -29,6 +29,14 @@ PhysicsWorld::Impl::Impl() {
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
   debug_lines.reserve(256);
   ray_stack.reserve(128);
+  // Lists that grow in play, sized for a level at once (no allocation in a
+  // steady frame the first time a level does something).
+  free_slots.reserve(64);
+  dirty.reserve(64);
+  dirty_scratch.reserve(64);
+  begins.reserve(64);
+  previous.reserve(256);
+  current_keys.reserve(256);
 }
 
 PhysicsWorld::Impl::~Impl() {
