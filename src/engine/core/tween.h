@@ -145,20 +145,23 @@ class TweenSystem {
     kPlainValue = 32,  // a forward, linear value tween without extras: the fast path
   };
 
-  // What the per-frame step touches, contiguous in creation order.
+  // What the per-frame step touches, contiguous in creation order: a tween
+  // mid-leg reads nothing else.
   struct Hot {
     uint32_t slot = 0;
     ObjectHandle target;
-    float from = 0, to = 0;  // Value tweens; tracks keep vectors in Cold
     float duration = 0;
     float delay_left = 0;
-    double elapsed = 0;
-    double inv_duration = 0;  // 1 / duration, or 0 for zero-length tweens
     int32_t legs = 1;
     int32_t legs_done = 0;
     Ease ease = Ease::Linear;
     Kind kind = Kind::Value;
     uint8_t flags = 0;
+    uint8_t axis = 0;
+    double elapsed = 0;
+    double inv_duration = 0;  // 1 / duration, or 0 for zero-length tweens
+    Vector4 from{0}, to{0};   // Value tweens use x
+    void (*write)(Object& target, const Vector4& value, int axis) = nullptr;  // tracks
     std::function<void(float)> on_value;
   };
   // The rest, by slot; slots are stable while callbacks run.
@@ -166,9 +169,7 @@ class TweenSystem {
     uint32_t generation = 1;
     uint32_t hot_index = 0;
     bool in_use = false;
-    int axis = 0;
     TweenTrack track;
-    Vector4 from{0}, to{0};
     std::function<void()> on_start;
     std::function<void(float)> on_update;
     std::function<void()> on_complete;

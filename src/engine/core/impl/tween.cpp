@@ -208,8 +208,8 @@ Tween TweenSystem::StartValue(ObjectHandle owner, float from, float to, float du
                               std::function<void(float)> on_value) {
   const TweenHandle handle = Allocate(Kind::Value, owner, duration);
   Hot& h = active_.back();
-  h.from = from;
-  h.to = to;
+  h.from.x = from;
+  h.to.x = to;
   h.on_value = std::move(on_value);
   h.flags |= kPlainValue;
   return Tween(this, handle);
@@ -218,11 +218,12 @@ Tween TweenSystem::StartValue(ObjectHandle owner, float from, float to, float du
 Tween TweenSystem::StartTrack(ObjectHandle target, const TweenTrack& track, const Vector4& to,
                               float duration, int axis, bool nearest_angle) {
   const TweenHandle handle = Allocate(Kind::Track, target, duration);
-  if (nearest_angle) active_.back().flags |= kNearestAngle;
-  Cold& c = slots_[handle.index];
-  c.track = track;
-  c.to = to;
-  c.axis = axis;
+  Hot& h = active_.back();
+  if (nearest_angle) h.flags |= kNearestAngle;
+  h.to = to;
+  h.axis = static_cast<uint8_t>(axis);
+  h.write = track.write;
+  slots_[handle.index].track = track;
   return Tween(this, handle);
 }
 
@@ -250,13 +251,14 @@ int TweenSystem::ActiveCount() const {
                                         [](const Hot& h) { return !(h.flags & kKilled); }));
 }
 
-bool TweenSystem::Apply(Hot& h, float p) {
+// Inlined into both paths: the call itself was a tenth of a tween mid-leg.
+[[gnu::always_inline]] inline bool TweenSystem::Apply(Hot& h, float p) {
   const float eased = h.ease == Ease::Linear ? p : EvaluateEase(h.ease, p);
   const bool reverse = h.flags & kReverse;
   switch (h.kind) {
     case Kind::Value: {
-      const float a = reverse ? h.to : h.from;
-      const float b = reverse ? h.from : h.to;
+      const float a = reverse ? h.to.x : h.from.x;
+      const float b = reverse ? h.from.x : h.to.x;
       const float v = a + (b - a) * eased;
       // A callback may start tweens and so move `h`: read it first.
       const bool has_update = h.flags & kHasUpdate;
@@ -268,12 +270,12 @@ bool TweenSystem::Apply(Hot& h, float p) {
     case Kind::Track: {
       Object* target = Object::Resolve(h.target);
       if (!target) return false;
-      Cold& c = slots_[h.slot];
-      const Vector4 a = reverse ? c.to : c.from;
-      const Vector4 b = reverse ? c.from : c.to;
+      const Vector4 a = reverse ? h.to : h.from;
+      const Vector4 b = reverse ? h.from : h.to;
       const bool has_update = h.flags & kHasUpdate;
-      c.track.write(*target, a + (b - a) * eased, c.axis);
-      if (has_update) c.on_update(eased);
+      const uint32_t slot = h.slot;
+      h.write(*target, a + (b - a) * eased, h.axis);
+      if (has_update) slots_[slot].on_update(eased);
       return true;
     }
     case Kind::Call:
@@ -315,7 +317,8 @@ void TweenSystem::Step(float dt, const std::function<bool(ObjectHandle)>* runs) 
         if (const double elapsed = h.elapsed + dt; elapsed + Time::kSlack < h.duration) {
           h.elapsed = elapsed;
           if (h.flags == (kStarted | kPlainValue) && h.on_value) {
-            h.on_value(h.from + (h.to - h.from) * static_cast<float>(elapsed * h.inv_duration));
+            h.on_value(h.from.x +
+                       (h.to.x - h.from.x) * static_cast<float>(elapsed * h.inv_duration));
             continue;
           }
           if (!Apply(h, static_cast<float>(elapsed * h.inv_duration))) kill(i);
@@ -340,8 +343,9 @@ void TweenSystem::Step(float dt, const std::function<bool(ObjectHandle)>* runs) 
       active_[i].flags |= kStarted;
       Cold& c = slots_[slot];
       if (active_[i].kind == Kind::Track) {
-        c.from = c.track.read(*Object::Resolve(active_[i].target), c.axis);
-        if (active_[i].flags & kNearestAngle) c.to.x = NearestEquivalentAngle(c.from.x, c.to.x);
+        Hot& h = active_[i];
+        h.from = c.track.read(*Object::Resolve(h.target), h.axis);
+        if (h.flags & kNearestAngle) h.to.x = NearestEquivalentAngle(h.from.x, h.to.x);
       }
       if (c.on_start) c.on_start();
       if (active_[i].flags & kKilled) continue;
