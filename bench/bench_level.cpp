@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -24,6 +23,7 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include "engine/core/allocations.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/settings_store.h"
@@ -35,47 +35,18 @@
 #include "app/caches.h"
 #include "app/content_source.h"
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
-std::atomic<long> g_allocations{0};
-std::atomic<bool> g_counting{false};
 // REACH_ALLOC_TRACE=N prints where the first N counted allocations came from.
-long g_trace_left = 0;
+std::atomic<long> g_trace_left{0};
 
-void CountAllocation() {
-  g_allocations.fetch_add(1);
-  if (g_trace_left > 0) {
-    --g_trace_left;
-    g_counting = false;  // backtrace() may allocate
-    void* frames[16];
-    const int n = backtrace(frames, 16);
-    std::fprintf(stderr, "allocation in a steady frame:\n");
-    backtrace_symbols_fd(frames, n, 2);
-    g_counting = true;
-  }
+void TraceAllocation() {
+  if (g_trace_left.fetch_sub(1) <= 0) return;
+  void* frames[16];
+  const int n = backtrace(frames, 16);
+  std::fprintf(stderr, "allocation in a steady frame:\n");
+  backtrace_symbols_fd(frames, n, 2);
 }
 }  // namespace
-
-void* operator new(std::size_t size) {
-  if (g_counting.load(std::memory_order_relaxed)) CountAllocation();
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (g_counting.load(std::memory_order_relaxed)) CountAllocation();
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept {
-  return operator new(size, t);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace reach {
 namespace {
@@ -168,15 +139,15 @@ bool RunChapter(const app::SceneSource& scenes, int chapter, const Options& o,
   int builds_before = nav->stats().builds + nav->stats().memory_hits + nav->stats().disk_hits;
   for (int frame = 0; frame < frames; ++frame) {
     const bool count = frame >= kWarmupFrames;
-    const long allocations_before = g_allocations.load();
-    g_counting = count;
+    const uint64_t allocations_before = Allocations::Count();
+    Allocations::SetCounting(count);
     const auto start = Clock::now();
     const double cpu_start = ThreadCpuUs();
     (void)player.Feed(*world, kDt);
     world->Step(kDt);
     const double cpu_us = ThreadCpuUs() - cpu_start;
     const auto took = Clock::now() - start;
-    g_counting = false;
+    Allocations::SetCounting(false);
     const NavigationSystem::Stats& s = nav->stats();
     const int builds_now = s.builds + s.memory_hits + s.disk_hits;
     if (builds_now != builds_before) {
@@ -189,7 +160,7 @@ bool RunChapter(const app::SceneSource& scenes, int chapter, const Options& o,
     f.frame_us.push_back(cpu_us);
     f.wall_us.push_back(Ms(took) * 1000);
     if (count) {
-      f.allocations += g_allocations.load() - allocations_before;
+      f.allocations += static_cast<long>(Allocations::Count() - allocations_before);
       ++f.counted_frames;
     }
     if (frame % 30 == 0) agents = world->FindObjectsOfType<NavMeshAgent>();
@@ -251,7 +222,10 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
 int Main(int argc, char** argv) {
   const std::optional<Options> o = ParseArgs(argc, argv);
   if (!o) return 2;
-  if (const char* trace = std::getenv("REACH_ALLOC_TRACE")) g_trace_left = std::atol(trace);
+  if (const char* trace = std::getenv("REACH_ALLOC_TRACE")) {
+    g_trace_left = std::atol(trace);
+    Allocations::SetObserver(TraceAllocation);
+  }
   Log::SetConsoleEnabled(false);
   app::UseCaches();
   ErrorCount error_count;

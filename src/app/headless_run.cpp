@@ -18,6 +18,7 @@
 
 #include "app/command_words.h"
 #include "app/controls.h"
+#include "app/field_edit.h"
 #include "app/log_streams.h"
 
 namespace reach::app {
@@ -185,6 +186,7 @@ int RunHeadless(const RunOptions& options, const SceneSource& source, std::ostre
   }
 
   InputScriptPlayer player(options.input);
+  player.SetEditHandler(EditField);
   std::optional<int64_t> frame_limit = options.frames;
   if (options.seconds) frame_limit = FramesFor(*options.seconds, options.dt);
 

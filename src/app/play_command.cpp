@@ -13,12 +13,14 @@
 #include "engine/core/world.h"
 
 #include "app/content_source.h"
+#include "app/field_edit.h"
 #include "app/headless_run.h"
 #include "app/log_streams.h"
 #include "app/map_view.h"
 #include "app/play_tools.h"
 #include "app/recording.h"
 #include "app/window_game.h"
+#include "app/window_tools.h"
 
 namespace reach::app {
 namespace {
@@ -111,7 +113,7 @@ int PlayInWindow(GameWindow& window, const PlayOptions& options, const std::stri
     return kExitFailed;
   }
 
-  if (!StartTools(window.tools(), *world, options, err)) {
+  if (!StartTools(window.tools(), *world, options, recorder.get(), err)) {
     log.SetEnabled(false);
     return kExitUsage;
   }
@@ -130,6 +132,13 @@ int PlayInWindow(GameWindow& window, const PlayOptions& options, const std::stri
   std::optional<InputScriptPlayer> script;
   if (options.input) script.emplace(*options.input);
   if (replay) script.emplace(replay->events);
+  // A scripted edit is recorded as the inspector's are.
+  if (script)
+    script->SetEditHandler([&recorder](World& w, std::string_view edit, std::string& error) {
+      if (!EditField(w, edit, error)) return false;
+      if (recorder) recorder->Edit(std::string(edit));
+      return true;
+    });
 
   InterruptScope interrupt;
   // Stepping ahead undrawn: only a fixed-time run towards a screenshot.
@@ -153,6 +162,8 @@ int PlayInWindow(GameWindow& window, const PlayOptions& options, const std::stri
         break;
       }
     }
+    ApplyToolEdits(window.tools(), *world, recorder.get(), err);
+    window.tools().BeginFrame(*world);
     if (recorder)
       recorder->Step(*world, dt);
     else

@@ -25,19 +25,20 @@ void AddPlayTools(CLI::App& play, PlayOptions& options) {
   play.add_flag("--overlay", options.overlay, "Open the frame overlay (F3)");
   play.add_flag("--debug-draw", options.debug_draw, "Draw colliders and agents' paths (F4)");
   play.add_option("--edit", options.edits,
-                  "\"/Path Type.field=VALUE\": set a field once the scene has loaded")
-      ->excludes(record);
+                  "\"/Path Type.field=VALUE\": set a field once the scene has loaded");
   play.add_flag("--print-settings", options.print_settings,
                 "Print every stored setting at the end");
 }
 
-bool StartTools(WindowTools& tools, World& world, const PlayOptions& options, std::ostream& err) {
+bool StartTools(WindowTools& tools, World& world, const PlayOptions& options,
+                PlayRecorder* recorder, std::ostream& err) {
   for (const std::string& edit : options.edits) {
     std::string error;
     if (!EditField(world, edit, error)) {
       err << kReportPrefix << "error: --edit \"" << edit << "\": " << error << '\n';
       return false;
     }
+    if (recorder) recorder->Edit(edit);
   }
   if (options.inspect) {
     tools.SetInspectorOpen(true);
@@ -46,6 +47,17 @@ bool StartTools(WindowTools& tools, World& world, const PlayOptions& options, st
   if (options.overlay) tools.SetOverlayOpen(true);
   if (options.debug_draw) tools.SetDebugDrawOpen(true);
   return true;
+}
+
+void ApplyToolEdits(WindowTools& tools, World& world, PlayRecorder* recorder, std::ostream& err) {
+  for (std::string& edit : tools.TakeEdits()) {
+    std::string error;
+    if (!EditField(world, edit, error)) {
+      err << kReportPrefix << "warning: the inspector's edit \"" << edit << "\": " << error << '\n';
+      continue;
+    }
+    if (recorder) recorder->Edit(std::move(edit));
+  }
 }
 
 bool SetUpPlayReplay(PlayOptions& options, std::ostream& err) {

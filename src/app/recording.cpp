@@ -231,6 +231,13 @@ void PlayRecorder::Capture(World& world, double time) {
       buffer_ += path;
       buffer_ += '\n';
     }
+  for (const std::string& edit : edits_) {
+    Line(time);
+    buffer_ += "edit ";
+    buffer_ += edit;
+    buffer_ += '\n';
+  }
+  edits_.clear();
 }
 
 void PlayRecorder::Step(World& world, float dt) {

@@ -8,6 +8,7 @@
 //   #! seed 24301               digest, the screen and the stored settings
 //   #! setting chapter 3        the play started from
 //   0.516667 key down G         the input, as it was queued, frame by frame
+//   0.6 edit /Door Door.speed=2 a field edited in the inspector
 //   #! end frames 600 log 12 1f0c9a2b44e1d3a7
 //
 // The body is events, not frames: a line only where something happened.
@@ -90,6 +91,9 @@ class PlayRecorder {
   // pointer, touches, the joystick, UI presses, the screen size, an advert
   // the player closed since the last frame).
   void Step(World& world, float dt);
+  // A field edit applied right before the coming Step (the inspector's or
+  // --edit): written with that frame's input, after it, as an edit line.
+  void Edit(std::string edit) { edits_.push_back(std::move(edit)); }
   // Writes the end line: frames run and the game's log so far.
   void End(const World& world);
   const std::filesystem::path& file() const { return file_; }
@@ -102,6 +106,7 @@ class PlayRecorder {
   std::filesystem::path file_;
   std::ofstream out_;
   std::string buffer_;
+  std::vector<std::string> edits_;
   LogDigest log_;
   std::optional<Vector2> joystick_;
   bool joystick_pressed_ = false;

@@ -518,6 +518,7 @@ void GameWindow::Render(World& world) {
   m.hands.Update(world);
   if (!m.drawing) return;
   m.tools.BeforeView(world);
+  m.scene->SetToolLines(m.tools.lines());
   m.scene->Draw(world, m.width, m.height);
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();

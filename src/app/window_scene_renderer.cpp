@@ -216,6 +216,7 @@ struct SceneRenderer::Impl {
 
   // Per camera.
   std::vector<LineVertex> lines, ribbons;
+  std::span<const DebugLine> tool_lines;
   std::vector<const Light*> chosen;
   std::vector<std::pair<float, const Light*>> candidates;  // by how near their reach comes
   Matrix4 view_projection{1}, shadow_matrix{1};
@@ -708,10 +709,11 @@ struct SceneRenderer::Impl {
     for (const SplineRenderer* r : spline_renderers) AddSplineRibbon(*r, eye);
     if (accents)
       for (const HandAccent& a : *accents) AddRing(a, eye);
-    for (const DebugLine& d : Physics::DebugLines()) {
-      lines.push_back({d.from, d.color});
-      lines.push_back({d.to, d.color});
-    }
+    for (const auto& list : {Physics::DebugLines(), tool_lines})
+      for (const DebugLine& d : list) {
+        lines.push_back({d.from, d.color});
+        lines.push_back({d.to, d.color});
+      }
     if (lines.empty() && ribbons.empty()) return;
     glUseProgram(line_program);
     glUniformMatrix4fv(line_view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
@@ -738,6 +740,8 @@ struct SceneRenderer::Impl {
 };
 
 SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
+
+void SceneRenderer::SetToolLines(std::span<const DebugLine> lines) { impl_->tool_lines = lines; }
 SceneRenderer::~SceneRenderer() = default;
 
 void SceneRenderer::SetAccents(const std::vector<HandAccent>* accents) { impl_->accents = accents; }

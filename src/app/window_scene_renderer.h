@@ -8,13 +8,15 @@
 // or ES 3.0 context for its lifetime.
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/object.h"
 
 namespace reach {
 class World;
-}
+struct DebugLine;
+}  // namespace reach
 
 namespace reach::app {
 
@@ -32,6 +34,9 @@ class SceneRenderer {
   // then clears to the main camera's background and draws the world into the
   // current framebuffer of `width` x `height` pixels.
   void Draw(const World& world, int width, int height);
+  // Lines drawn with the physics debug lines from the next Draw on, without
+  // their cap (the tools' lines); the span must stay valid until replaced.
+  void SetToolLines(std::span<const DebugLine> lines);
 
   // The GL texture a RenderTexture was last drawn into; 0 when no camera has
   // drawn into it yet.

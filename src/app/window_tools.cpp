@@ -4,13 +4,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include "engine/core/allocations.h"
 #include "engine/core/field_format.h"
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
@@ -20,7 +23,10 @@
 #include "engine/core/world.h"
 #include "engine/navigation/navigation.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/render_components.h"
+
+#include "app/field_edit.h"
 
 namespace reach::app {
 namespace {
@@ -28,69 +34,111 @@ namespace {
 constexpr Color kColliderColor{0.2f, 0.9f, 1.0f, 1};
 constexpr Color kTriggerColor{1.0f, 0.8f, 0.1f, 1};
 constexpr Color kPathColor{1.0f, 0.3f, 1.0f, 1};
+constexpr Color kContactColor{1.0f, 0.45f, 0.1f, 1};
+constexpr Color kMeshColor{0.25f, 0.45f, 1.0f, 1};
+constexpr Color kMeshEdgeColor{0.45f, 0.7f, 1.0f, 1};
+// The mesh lies on the floor it was built from: lift its lines off it.
+constexpr float kMeshLift = 0.05f;
+constexpr float kContactSize = 0.06f, kNormalLength = 0.25f;
 
-// One registered field as an ImGui widget on the field itself: edits land in
-// the running game at once. Kinds without a widget show their formatted value.
-void FieldWidget(const char* label, const TypeDesc& type, void* value) {
+std::string Floats(std::initializer_list<float> parts) {
+  std::string out = "(";
+  for (const float p : parts) {
+    if (out.size() > 1) out += ", ";
+    out += FormatFloat(p);
+  }
+  return out + ")";
+}
+
+// One registered field as an ImGui widget on a copy of its value: a change
+// comes back as the edit's value text, applied (and recorded) before the
+// next frame, as a replay applies it. Kinds without a widget show their
+// formatted value.
+std::optional<std::string> FieldWidget(const char* label, const TypeDesc& type, const void* value) {
   switch (type.kind) {
-    case ValueKind::Bool:
-      ImGui::Checkbox(label, static_cast<bool*>(value));
-      return;
-    case ValueKind::Int:
-      ImGui::DragInt(label, static_cast<int*>(value));
-      return;
-    case ValueKind::Float:
-      ImGui::DragFloat(label, static_cast<float*>(value), 0.01f, 0, 0, "%.4g");
-      return;
-    case ValueKind::Double:
-      ImGui::InputDouble(label, static_cast<double*>(value), 0, 0, "%.6g");
-      return;
+    case ValueKind::Bool: {
+      bool v = *static_cast<const bool*>(value);
+      if (ImGui::Checkbox(label, &v)) return v ? "true" : "false";
+      return std::nullopt;
+    }
+    case ValueKind::Int: {
+      int v = *static_cast<const int*>(value);
+      if (ImGui::DragInt(label, &v)) return std::to_string(v);
+      return std::nullopt;
+    }
+    case ValueKind::Float: {
+      float v = *static_cast<const float*>(value);
+      if (ImGui::DragFloat(label, &v, 0.01f, 0, 0, "%.4g")) return FormatFloat(v);
+      return std::nullopt;
+    }
+    case ValueKind::Double: {
+      double v = *static_cast<const double*>(value);
+      if (ImGui::InputDouble(label, &v, 0, 0, "%.6g")) return FormatField(type, &v);
+      return std::nullopt;
+    }
     case ValueKind::String: {
-      auto& text = *static_cast<std::string*>(value);
+      const auto& text = *static_cast<const std::string*>(value);
       static char buffer[1024];
       const size_t n = std::min(text.size(), sizeof(buffer) - 1);
       std::memcpy(buffer, text.data(), n);
       buffer[n] = '\0';
-      if (ImGui::InputText(label, buffer, sizeof(buffer))) text = buffer;
-      return;
+      if (ImGui::InputText(label, buffer, sizeof(buffer))) {
+        const std::string edited = buffer;
+        return FormatField(type, &edited);  // quoted, so any text reads back
+      }
+      return std::nullopt;
     }
-    case ValueKind::Vector2:
-      ImGui::DragFloat2(label, &static_cast<Vector2*>(value)->x, 0.01f, 0, 0, "%.4g");
-      return;
-    case ValueKind::Vector3:
-      ImGui::DragFloat3(label, &static_cast<Vector3*>(value)->x, 0.01f, 0, 0, "%.4g");
-      return;
-    case ValueKind::Vector4:
-      ImGui::DragFloat4(label, &static_cast<Vector4*>(value)->x, 0.01f, 0, 0, "%.4g");
-      return;
+    case ValueKind::Vector2: {
+      Vector2 v = *static_cast<const Vector2*>(value);
+      if (ImGui::DragFloat2(label, &v.x, 0.01f, 0, 0, "%.4g")) return Floats({v.x, v.y});
+      return std::nullopt;
+    }
+    case ValueKind::Vector3: {
+      Vector3 v = *static_cast<const Vector3*>(value);
+      if (ImGui::DragFloat3(label, &v.x, 0.01f, 0, 0, "%.4g")) return Floats({v.x, v.y, v.z});
+      return std::nullopt;
+    }
+    case ValueKind::Vector4: {
+      Vector4 v = *static_cast<const Vector4*>(value);
+      if (ImGui::DragFloat4(label, &v.x, 0.01f, 0, 0, "%.4g")) return Floats({v.x, v.y, v.z, v.w});
+      return std::nullopt;
+    }
     case ValueKind::Quaternion: {
-      auto& q = *static_cast<Quaternion*>(value);
-      Vector3 euler = QuaternionToEuler(q);
-      if (ImGui::DragFloat3(label, &euler.x, 0.5f, 0, 0, "%.4g")) q = EulerToQuaternion(euler);
-      return;
+      Vector3 e = QuaternionToEuler(*static_cast<const Quaternion*>(value));
+      if (ImGui::DragFloat3(label, &e.x, 0.5f, 0, 0, "%.4g")) return Floats({e.x, e.y, e.z});
+      return std::nullopt;
     }
-    case ValueKind::Color:
-      ImGui::ColorEdit4(label, &static_cast<Color*>(value)->r);
-      return;
+    case ValueKind::Color: {
+      Color c = *static_cast<const Color*>(value);
+      if (ImGui::ColorEdit4(label, &c.r)) return Floats({c.r, c.g, c.b, c.a});
+      return std::nullopt;
+    }
     case ValueKind::Enum: {
       const int current = type.get_enum(value);
       const char* shown = "?";
       for (const EnumEntry& e : type.enumerators)
         if (e.value == current) shown = e.name;
+      std::optional<std::string> picked;
       if (ImGui::BeginCombo(label, shown)) {
         for (const EnumEntry& e : type.enumerators)
-          if (ImGui::Selectable(e.name, e.value == current)) type.set_enum(value, e.value);
+          if (ImGui::Selectable(e.name, e.value == current)) picked = e.name;
         ImGui::EndCombo();
       }
-      return;
+      return picked;
     }
     default:
       ImGui::LabelText(label, "%s", FormatField(type, value).c_str());
-      return;
+      return std::nullopt;
   }
 }
 
-void Box(const ColliderShape& s, const Color& color) {
+using Lines = std::vector<DebugLine>;
+
+void Line(Lines& out, const Vector3& from, const Vector3& to, const Color& color) {
+  out.push_back({from, to, color});
+}
+
+void Box(Lines& out, const ColliderShape& s, const Color& color) {
   const Vector3 h = s.half_extents;
   Vector3 corner[8];
   for (int i = 0; i < 8; ++i)
@@ -98,11 +146,11 @@ void Box(const ColliderShape& s, const Color& color) {
                                                   (i & 4) ? h.z : -h.z);
   for (int i = 0; i < 8; ++i)
     for (int bit : {1, 2, 4})
-      if (!(i & bit)) Physics::DrawLine(corner[i], corner[i | bit], color);
+      if (!(i & bit)) Line(out, corner[i], corner[i | bit], color);
 }
 
 // Three rings round a centre; a capsule gets its straight part too.
-void Rings(const ColliderShape& s, const Color& color) {
+void Rings(Lines& out, const ColliderShape& s, const Color& color) {
   constexpr int kSegments = 16;
   Vector3 axis_dir{0, 0, 0};
   axis_dir[s.axis] = 1;
@@ -116,7 +164,7 @@ void Rings(const ColliderShape& s, const Color& color) {
         local[(plane + 1) % 3] = std::cos(a) * s.radius;
         local[(plane + 2) % 3] = std::sin(a) * s.radius;
         const Vector3 p = centre + s.rotation * local;
-        if (i > 0) Physics::DrawLine(prev, p, color);
+        if (i > 0) Line(out, prev, p, color);
         prev = p;
       }
     }
@@ -127,8 +175,52 @@ void Rings(const ColliderShape& s, const Color& color) {
       Vector3 side{0, 0, 0};
       side[(s.axis + 1 + i % 2) % 3] = (i < 2 ? 1.0f : -1.0f) * s.radius;
       const Vector3 offset = s.rotation * side;
-      Physics::DrawLine(s.position - up + offset, s.position + up + offset, color);
+      Line(out, s.position - up + offset, s.position + up + offset, color);
     }
+}
+
+const char* EaseName(Ease ease) {
+  for (const EnumEntry& e : EnumNames<Ease>::Get())
+    if (e.value == static_cast<int>(ease)) return e.name;
+  return "?";
+}
+
+const char* TypeName(const Object& o) { return o.type_info() ? o.type_info()->name.c_str() : "?"; }
+
+std::string RoutineText(const PendingRoutine& r, double now) {
+  switch (r.wait) {
+    case WaitKind::NextFrame:
+      return "waits for the next frame";
+    case WaitKind::Seconds:
+      return fmt::format("waits {:.2f} s more", std::max(0.0, r.resume_at - now));
+    case WaitKind::EndOfFrame:
+      return "waits for the end of the frame";
+    case WaitKind::None:
+      break;
+  }
+  return "running";
+}
+
+std::string CallText(const PendingCall& c, double now) {
+  std::string text =
+      fmt::format("{} in {:.2f} s", c.method ? c.method->name : "?", std::max(0.0, c.due - now));
+  if (c.every >= 0) text += fmt::format(", every {:.2f} s", c.every);
+  return text;
+}
+
+std::string TweenText(const TweenInfo& t) {
+  if (t.kind == TweenInfo::Kind::DelayedCall)
+    return fmt::format("delayed call in {:.2f} s",
+                       std::max(0.0, t.delay_left + t.duration - t.elapsed));
+  std::string text = fmt::format("{} {:.2f} of {:.2f} s, {}",
+                                 t.kind == TweenInfo::Kind::Value ? "value" : "property", t.elapsed,
+                                 t.duration, EaseName(t.ease));
+  if (t.delay_left > 0) text += fmt::format(", starts in {:.2f} s", t.delay_left);
+  if (t.legs != 1)
+    text += t.legs < 0 ? fmt::format(", leg {} of ever", t.legs_done + 1)
+                       : fmt::format(", leg {} of {}", t.legs_done + 1, t.legs);
+  if (t.reverse) text += ", on its way back";
+  return text;
 }
 
 }  // namespace
@@ -151,11 +243,24 @@ bool WindowTools::WantsKeyboard() const {
   return inspector_ && ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput;
 }
 
+void WindowTools::BeginFrame(World& world) {
+  const uint64_t now = Allocations::Count();
+  frame_allocations_ = Allocations::counting()
+                           ? static_cast<int64_t>(now - allocations_at_begin_ - tools_allocations_)
+                           : -1;
+  allocations_at_begin_ = now;
+  tools_allocations_ = 0;
+  Allocations::SetCounting(overlay_ && Allocations::Available());
+  world.SetTimingSystems(overlay_);
+}
+
 void WindowTools::BeforeView(World& world) {
-  if (physics_) DrawPhysics(world);
+  lines_.clear();
+  if (physics_) GatherLines(world);
 }
 
 void WindowTools::Draw(World& world, int width, int height) {
+  const uint64_t allocations_before = Allocations::Count();
   // The frame time is measured between draws, so it holds whatever the frame did.
   const uint64_t now = SDL_GetPerformanceCounter();
   if (last_counter_ != 0) {
@@ -169,6 +274,7 @@ void WindowTools::Draw(World& world, int width, int height) {
   if (inspector_) DrawInspector(world, width, height);
   last_time_ = world.time().time;
   last_frame_ = world.time().frame_count;
+  tools_allocations_ += Allocations::Count() - allocations_before;
 }
 
 void WindowTools::DrawOverlay(World& world) {
@@ -210,11 +316,22 @@ void WindowTools::DrawOverlay(World& world) {
   ImGui::Text("objects %d, components %d, meshes drawn %d", objects, components, meshes);
   ImGui::Text("routines %d, timed calls %d, tweens %d", world.routines().ActiveCount(),
               world.timedCalls().PendingCount(), world.tweens().ActiveCount());
-  ImGui::Text("debug lines %zu", Physics::DebugLines().size());
+  const auto* physics = world.GetSystem<PhysicsWorld>();
+  const auto* nav = world.GetSystem<NavigationSystem>();
+  ImGui::Text("physics %.3f ms, navigation %.3f ms", physics ? physics->frameSeconds() * 1000 : 0.0,
+              nav ? nav->frameSeconds() * 1000 : 0.0);
+  if (!Allocations::Available())
+    ImGui::TextDisabled("allocations: not counted in this build");
+  else if (frame_allocations_ < 0)
+    ImGui::Text("allocations: counted from the next frame");
+  else
+    ImGui::Text("allocations last frame %lld (the tools' own left out)",
+                static_cast<long long>(frame_allocations_));
+  ImGui::Text("debug lines %zu, tool lines %zu", Physics::DebugLines().size(), lines_.size());
   ImGui::End();
 }
 
-void WindowTools::DrawPhysics(World& world) {
+void WindowTools::GatherLines(World& world) {
   world.ForEachObject([&](GameObject& go) {
     if (!go.activeInHierarchy()) return;
     for (const auto& c : go.components()) {
@@ -223,22 +340,35 @@ void WindowTools::DrawPhysics(World& world) {
       const ColliderShape s = collider->worldShape();
       const Color color = collider->isTrigger() ? kTriggerColor : kColliderColor;
       if (s.kind == ColliderShapeKind::Box) {
-        Box(s, color);
+        Box(lines_, s, color);
       } else if (s.kind == ColliderShapeKind::Sphere || s.kind == ColliderShapeKind::Capsule) {
-        Rings(s, color);
+        Rings(lines_, s, color);
       }
     }
   });
-  // The agents' way to their destinations, as the mesh gives it now.
-  if (auto* nav = world.GetSystem<NavigationSystem>()) {
-    static std::vector<Vector3> corners;
-    for (NavMeshAgent* agent : world.FindObjectsOfType<NavMeshAgent>()) {
-      if (!agent->hasPath()) continue;
-      const Vector3 from = agent->transform().position();
-      if (!nav->CalculatePath(from, agent->destination(), corners)) continue;
-      for (size_t i = 1; i < corners.size(); ++i)
-        Physics::DrawLine(corners[i - 1], corners[i], kPathColor);
+  // Each contact point as a small cross, with its normal.
+  Physics::ForEachContact([this](const ContactInfo& c) {
+    const Vector3 p = c.point.point;
+    for (int axis = 0; axis < 3; ++axis) {
+      Vector3 d{0, 0, 0};
+      d[axis] = kContactSize;
+      Line(lines_, p - d, p + d, kContactColor);
     }
+    Line(lines_, p, p + c.point.normal * kNormalLength, kContactColor);
+  });
+  auto* nav = world.GetSystem<NavigationSystem>();
+  if (!nav) return;
+  const Vector3 lift{0, kMeshLift, 0};
+  nav->ForEachMeshEdge([&](const Vector3& from, const Vector3& to, bool outer) {
+    Line(lines_, from + lift, to + lift, outer ? kMeshEdgeColor : kMeshColor);
+  });
+  // The agents' way to their destinations, as the mesh gives it now.
+  for (NavMeshAgent* agent : world.FindObjectsOfType<NavMeshAgent>()) {
+    if (!agent->hasPath()) continue;
+    const Vector3 from = agent->transform().position();
+    if (!nav->CalculatePath(from, agent->destination(), corners_)) continue;
+    for (size_t i = 1; i < corners_.size(); ++i)
+      Line(lines_, corners_[i - 1] + lift, corners_[i] + lift, kPathColor);
   }
 }
 
@@ -262,10 +392,17 @@ void WindowTools::DrawInspector(World& world, int width, int height) {
   ImGui::End();
 }
 
+void WindowTools::QueueEdit(const GameObject& go, std::string_view target, std::string_view value) {
+  edits_.push_back(PathOf(go) + " " + std::string(target) + "=" + std::string(value));
+}
+
+std::vector<std::string> WindowTools::TakeEdits() { return std::exchange(edits_, {}); }
+
 void WindowTools::DrawTree(GameObject& go) {
   ImGui::PushID(&go);
   bool active = go.activeSelf();
-  if (ImGui::Checkbox("##active", &active)) go.SetActive(active);
+  if (ImGui::Checkbox("##active", &active))
+    QueueEdit(go, "GameObject.activeSelf", active ? "true" : "false");
   ImGui::SameLine();
   const auto& children = go.transform().children();
   ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
@@ -285,9 +422,15 @@ void WindowTools::DrawTree(GameObject& go) {
 void WindowTools::DrawSelected(World& world, GameObject& go) {
   if (!ImGui::CollapsingHeader(go.name().c_str(), ImGuiTreeNodeFlags_DefaultOpen)) return;
   bool active = go.activeSelf();
-  if (ImGui::Checkbox("activeSelf", &active)) go.SetActive(active);
+  if (ImGui::Checkbox("activeSelf", &active))
+    QueueEdit(go, "GameObject.activeSelf", active ? "true" : "false");
   ImGui::SameLine();
   ImGui::TextDisabled("tag %s, layer %d", go.tag().c_str(), go.layer());
+  // Edits name their object by path: another object on the same path would take them.
+  if (world.FindByPath(PathOf(go)) != &go)
+    ImGui::TextColored({1, 0.6f, 0.2f, 1}, "an earlier object has this path: edits go to that one");
+  // What is pending first: it changes while the fields mostly don't.
+  DrawSchedule(world, go);
   int nth = 0;
   for (const auto& component : go.components()) {
     ImGui::PushID(++nth);
@@ -296,38 +439,57 @@ void WindowTools::DrawSelected(World& world, GameObject& go) {
     if (ImGui::TreeNodeEx(name.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
       if (auto* t = dynamic_cast<Transform*>(component.get())) {
         Vector3 p = t->localPosition(), e = t->localEulerAngles(), s = t->localScale();
-        if (ImGui::DragFloat3("localPosition", &p.x, 0.01f, 0, 0, "%.4g")) t->SetLocalPosition(p);
-        if (ImGui::DragFloat3("localRotation", &e.x, 0.5f, 0, 0, "%.4g")) t->SetLocalEulerAngles(e);
-        if (ImGui::DragFloat3("localScale", &s.x, 0.01f, 0, 0, "%.4g")) t->SetLocalScale(s);
+        if (ImGui::DragFloat3("localPosition", &p.x, 0.01f, 0, 0, "%.4g"))
+          QueueEdit(go, "Transform.localPosition", Floats({p.x, p.y, p.z}));
+        if (ImGui::DragFloat3("localEulerAngles", &e.x, 0.5f, 0, 0, "%.4g"))
+          QueueEdit(go, "Transform.localEulerAngles", Floats({e.x, e.y, e.z}));
+        if (ImGui::DragFloat3("localScale", &s.x, 0.01f, 0, 0, "%.4g"))
+          QueueEdit(go, "Transform.localScale", Floats({s.x, s.y, s.z}));
       } else {
         bool enabled = component->enabled();
-        if (ImGui::Checkbox("enabled", &enabled)) component->SetEnabled(enabled);
+        if (ImGui::Checkbox("enabled", &enabled))
+          QueueEdit(go, EditTarget(*component, "enabled"), enabled ? "true" : "false");
       }
       if (type)
         for (const FieldInfo* f : type->AllFields())
-          FieldWidget(f->name.c_str(), *f->type, f->AddressIn(*component));
+          if (auto edited = FieldWidget(f->name.c_str(), *f->type, f->AddressIn(*component)))
+            QueueEdit(go, EditTarget(*component, f->name), *edited);
       ImGui::TreePop();
     }
     ImGui::PopID();
   }
-  DrawSchedule(world, go);
 }
 
 void WindowTools::DrawSchedule(World& world, GameObject& go) {
   if (!ImGui::TreeNodeEx("Pending", ImGuiTreeNodeFlags_DefaultOpen)) return;
-  int shown = 0;
-  // Timed calls go by method name: ask for each method the registry knows.
-  TimedCalls& calls = world.timedCalls();
-  for (const auto& component : go.components())
-    for (const TypeInfo* type = component->type_info(); type; type = type->base())
-      for (const MethodInfo& method : type->methods)
-        if (calls.IsPending(component->handle(), method.name)) {
-          ++shown;
-          ImGui::Text("timed call %s.%s", type->name.c_str(), method.name.c_str());
-        }
-  if (shown == 0) ImGui::TextDisabled("no timed calls");
+  const double now = world.time().time;
+  int routines = 0, calls = 0, tweens = 0;
+  // The object and each component own their own routines, calls and tweens.
+  auto each_owner = [&](auto&& fn) {
+    fn(static_cast<const Object&>(go));
+    for (const auto& component : go.components()) fn(static_cast<const Object&>(*component));
+  };
+  each_owner([&](const Object& owner) {
+    world.routines().ForEachOwnedBy(owner.handle(), [&](const PendingRoutine& r) {
+      ++routines;
+      ImGui::Text("routine of %s: %s", TypeName(owner), RoutineText(r, now).c_str());
+    });
+  });
+  each_owner([&](const Object& owner) {
+    world.timedCalls().ForEachOwnedBy(owner.handle(), [&](const PendingCall& c) {
+      ++calls;
+      ImGui::Text("timed call %s.%s", TypeName(owner), CallText(c, now).c_str());
+    });
+  });
+  each_owner([&](const Object& owner) {
+    world.tweens().ForEachOwnedBy(owner.handle(), [&](const TweenInfo& t) {
+      ++tweens;
+      ImGui::Text("tween of %s: %s", TypeName(owner), TweenText(t).c_str());
+    });
+  });
+  if (routines + calls + tweens == 0) ImGui::TextDisabled("no routines, timed calls or tweens");
   ImGui::TextDisabled("in the world: %d routines, %d timed calls, %d tweens",
-                      world.routines().ActiveCount(), calls.PendingCount(),
+                      world.routines().ActiveCount(), world.timedCalls().PendingCount(),
                       world.tweens().ActiveCount());
   ImGui::TreePop();
 }
@@ -339,7 +501,7 @@ void WindowTools::DrawSettings(World& world) {
     int v = value;
     // Stored on Enter: each write is a durable commit.
     if (ImGui::InputInt(key.c_str(), &v, 0, 0, ImGuiInputTextFlags_EnterReturnsTrue))
-      store.SetInt(key, v);
+      edits_.push_back("setting " + key + "=" + std::to_string(v));
   }
 }
 

@@ -1,14 +1,12 @@
 // A steady-state frame must not touch the heap: components updating, routines
-// waiting, tweens running and timed calls pending. Global operator new is
-// replaced here to count allocations, so this is a program of its own.
+// waiting, tweens running and timed calls pending. The program links the
+// engine's allocation hook, which counts every operator new.
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/allocations.h"
 #include "engine/core/tween.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
@@ -20,34 +18,6 @@
 #include "ui/guidance_manager.h"
 #include "ui/in_game_guide.h"
 #include "ui/type_text.h"
-
-// The replacements pair malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> g_allocations{0};
-std::atomic<bool> g_counting{false};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept {
-  return operator new(size, t);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace reach {
 namespace {
@@ -118,11 +88,24 @@ TEST(SteadyFrame, MakesNoHeapAllocation) {
   };
   const long ticks_before = total_ticks();
 
-  g_allocations = 0;
-  g_counting = true;
-  for (int i = 0; i < 300; ++i) world.Step(1.0f / 60.0f);
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 0);
+  // The tools' read-only views run each frame too: the pending work of one
+  // object, the contacts, the systems' timing.
+  Spinner* watched = spinners.front();
+  long seen = 0;
+  world.SetTimingSystems(true);
+  ASSERT_TRUE(Allocations::Available());
+  const uint64_t before = Allocations::Count();
+  Allocations::SetCounting(true);
+  for (int i = 0; i < 300; ++i) {
+    world.Step(1.0f / 60.0f);
+    world.routines().ForEachOwnedBy(watched->handle(), [&](const PendingRoutine&) { ++seen; });
+    world.timedCalls().ForEachOwnedBy(watched->handle(), [&](const PendingCall&) { ++seen; });
+    world.tweens().ForEachOwnedBy(watched->handle(), [&](const TweenInfo&) { ++seen; });
+    Physics::ForEachContact([&](const ContactInfo&) { ++seen; });
+  }
+  Allocations::SetCounting(false);
+  EXPECT_EQ(Allocations::Count() - before, 0u);
+  EXPECT_GE(seen, 300 * 4);
   // The measured frames did the work: fixed updates, routines, timed calls, tweens.
   EXPECT_GT(total_ticks(), ticks_before + 200 * 250);
   EXPECT_EQ(world.tweens().ActiveCount(), 400);

@@ -1,5 +1,6 @@
 #include "app/recording.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/core/settings_store.h"
 #include "engine/core/world.h"
 
+#include "app/field_edit.h"
 #include "app/headless_run.h"
 #include "app/play_tools.h"
 #include "support/world_fixture.h"
@@ -66,7 +68,7 @@ class RecordingTest : public ::testing::Test {
  protected:
   // Plays the Echo scene as the window does: input queued between frames,
   // every frame through the recorder. Returns the game's log lines.
-  std::vector<std::string> RecordPlay() {
+  std::vector<std::string> RecordPlay(bool with_edits = false) {
     CaptureLog log;
     std::string error;
     auto recorder = PlayRecorder::Open(file_, error);
@@ -102,6 +104,14 @@ class RecordingTest : public ::testing::Test {
       if (frame == 74) in.QueueLook({3, -4});
       if (frame == 75) in.SetGamepadStick(GamepadStick::Left, {0.25f, 1});
       if (frame == 80) in.SetGamepadStick(GamepadStick::Left, {0, 0});
+      // As the window applies the inspector's edits: right before the frame.
+      auto edit = [&](const std::string& text) {
+        std::string error;
+        EXPECT_TRUE(EditField(world, text, error)) << error;
+        recorder->Edit(text);
+      };
+      if (with_edits && frame == 2) edit("setting g=10");
+      if (with_edits && frame == 15) edit("/Echo InputEcho.enabled=false");
       recorder->Step(world, kDt);
     }
     recorder->End(world);
@@ -152,6 +162,31 @@ TEST_F(RecordingTest, ARecordedPlayReplaysToTheSameLogAndSettings) {
   for (const auto& [key, value] : play_settings_)
     settings += "reach: setting " + key + " = " + std::to_string(value) + "\n";
   EXPECT_NE(out.str().find(settings), std::string::npos) << out.str();
+}
+
+TEST_F(RecordingTest, InspectorEditsAreRecordedAndReplayed) {
+  const std::vector<std::string> plain = RecordPlay();
+  const std::vector<std::string> played = RecordPlay(/*with_edits=*/true);
+  // The edits changed the play: the echo went quiet, and G counted on from 10.
+  EXPECT_LT(played.size(), plain.size());
+  EXPECT_EQ(std::count(play_settings_.begin(), play_settings_.end(),
+                       std::pair<std::string, int>("g", 12)),
+            1);
+  const std::string text = ReadText(file_);
+  EXPECT_NE(text.find(" edit setting g=10\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("0.25 edit /Echo InputEcho.enabled=false\n"), std::string::npos) << text;
+
+  RunOptions run;
+  std::ostringstream setup_err;
+  ASSERT_TRUE(SetUpReplay(file_, dir_.path(), run, setup_err)) << setup_err.str();
+  run.print_settings = true;
+  std::ostringstream out, err;
+  {
+    CaptureLog quiet;
+    EXPECT_EQ(RunHeadless(run, Scenes(), out, err), kExitOk) << err.str() << setup_err.str();
+  }
+  EXPECT_EQ(GameLines(out.str()), played);
+  EXPECT_NE(out.str().find("reach: setting g = 12\n"), std::string::npos) << out.str();
 }
 
 TEST_F(RecordingTest, AReplayThatGoesAnotherWaySaysSo) {

@@ -5,10 +5,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/function_ref.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
 namespace reach {
+
+// A live routine as the tools show it.
+struct PendingRoutine {
+  RoutineHandle handle;
+  ObjectHandle owner;
+  WaitKind wait = WaitKind::None;  // None while it runs
+  double resume_at = 0;            // Seconds: the game time it is due
+};
 
 class RoutineScheduler {
  public:
@@ -39,6 +48,9 @@ class RoutineScheduler {
 
   bool IsRunning(RoutineHandle handle) const;
   int ActiveCount() const { return active_count_; }
+  // Every live routine of `owner`, in no particular order; stopped ones are
+  // left out. Read-only: `visit` must not start or stop routines.
+  void ForEachOwnedBy(ObjectHandle owner, FunctionRef<void(const PendingRoutine&)> visit) const;
 
   // Step 5: next-frame waits and due second waits.
   void ResumeFrameWaits(uint64_t frame, double now);

@@ -6,11 +6,20 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/function_ref.h"
 #include "engine/core/object.h"
 
 namespace reach {
 
 struct MethodInfo;
+
+// A pending Invoke or InvokeRepeating as the tools show it.
+struct PendingCall {
+  ObjectHandle owner;
+  const MethodInfo* method = nullptr;
+  double due = 0;     // game time of the next call
+  double every = -1;  // repeat interval; < 0 once
+};
 
 class TimedCalls {
  public:
@@ -32,6 +41,8 @@ class TimedCalls {
   bool IsPending(ObjectHandle owner) const;
   bool IsPending(ObjectHandle owner, std::string_view method) const;
   int PendingCount() const;
+  // Every pending call of `owner`, in scheduling order. Read-only.
+  void ForEachOwnedBy(ObjectHandle owner, FunctionRef<void(const PendingCall&)> visit) const;
 
   // Step 5: runs every call due at `now`, in due order (ties in scheduling
   // order). Calls scheduled while running wait for a later frame.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/ease.h"
+#include "engine/core/function_ref.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
@@ -43,6 +44,22 @@ struct TweenTrack {
 };
 
 class TweenSystem;
+
+// A live tween as the tools show it.
+struct TweenInfo {
+  enum class Kind : uint8_t { Value, Property, DelayedCall };
+  TweenHandle handle;
+  ObjectHandle target;  // its owner (Value, DelayedCall) or the object it drives
+  Kind kind = Kind::Value;
+  Ease ease = Ease::Linear;
+  float duration = 0;    // of one leg (DelayedCall: the delay)
+  float delay_left = 0;  // seconds before it starts
+  double elapsed = 0;    // seconds into the current leg
+  int legs = 1;          // -1 forever
+  int legs_done = 0;
+  bool started = false;  // its first update has run
+  bool reverse = false;  // on a way back of a ping-pong loop
+};
 
 // A started tween; the setters apply before its first update.
 class Tween {
@@ -125,6 +142,9 @@ class TweenSystem {
   }
   bool IsActive(TweenHandle handle) const;
   int ActiveCount() const;
+  // Every live tween owned by or driving `target`, in creation order.
+  // Read-only: `visit` must not start or kill tweens.
+  void ForEachOwnedBy(ObjectHandle target, FunctionRef<void(const TweenInfo&)> visit) const;
 
   // Step 6.
   void Advance(float dt);

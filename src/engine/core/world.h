@@ -101,6 +101,9 @@ class World {
   // Asks the front end (window or headless run) to end after this frame.
   void RequestQuit() { quit_requested_ = true; }
   bool quitRequested() const { return quit_requested_; }
+  // Times each system's frame hooks (WorldSystem::frameSeconds), for the
+  // frame overlay: two clock reads per hook call while on.
+  void SetTimingSystems(bool on) { timing_systems_ = on; }
 
   // --- scenes ---
   void SetBuildList(std::vector<std::string> scene_names) { build_list_ = std::move(scene_names); }
@@ -200,6 +203,8 @@ class World {
   template <void (Component::*Hook)()>
   void RunList(ListId id, bool paused = false);
   void RunStarts();
+  template <class... Args>
+  void RunSystems(void (WorldSystem::*hook)(Args...), Args... args);
   void ProcessDestroys();
   // Destruction in three phases: hooks, one sweep of the queues, deletion.
   void RetireTree(GameObject& root, std::vector<GameObject*>& objects);
@@ -244,6 +249,7 @@ class World {
   std::string active_scene_name_;
   int scene_load_count_ = 0;
   bool quit_requested_ = false;
+  bool timing_systems_ = false;
   World* previous_current_ = nullptr;
 };
 

@@ -36,10 +36,14 @@ class WorldSystem {
   virtual bool RunsWhilePaused(const GameObject&) const { return false; }
 
   World& world() const { return *world_; }
+  // Seconds its frame hooks took in the last whole frame, while the world
+  // times them (World::SetTimingSystems); 0 otherwise.
+  double frameSeconds() const { return frame_seconds_; }
 
  private:
   friend class World;
   World* world_ = nullptr;
+  double frame_seconds_ = 0, running_seconds_ = 0;
 };
 
 struct WorldSystemFactory {

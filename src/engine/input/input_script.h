@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,7 @@ enum class InputEventKind {
   GamepadUp,
   GamepadStick,  // id 0 left, 1 right; held until the stick's next event
   Look,          // position is the view's turn in pixels
+  Edit,          // a field set from the inspector; `path` holds the edit's text
 };
 
 // One line of a script. Positions are screen pixels, origin bottom-left.
@@ -52,7 +54,7 @@ struct InputEvent {
   Vector2 position{0, 0};       // pointer position, drag start, joystick direction
   Vector2 movement{0, 0};       // Drag: the whole movement
   double duration = 0;          // Drag, Joystick: seconds
-  std::string path;             // Press: absolute object path of the button
+  std::string path;             // Press: absolute object path of the button; Edit: its text
 };
 
 struct InputScriptError {
@@ -95,7 +97,13 @@ bool ReadInputScriptFile(const std::filesystem::path& file, std::string& text, s
 // released before the first frame whose time reaches t + duration.
 class InputScriptPlayer {
  public:
+  // Applies an edit event's text to the world; false, with `error` set,
+  // when it doesn't fit. The field editor lives in the front end.
+  using EditHandler = std::function<bool(World&, std::string_view edit, std::string& error)>;
+
   explicit InputScriptPlayer(std::vector<InputEvent> events);
+  // Without one, an edit event fails the run at its line.
+  void SetEditHandler(EditHandler handler) { edit_ = std::move(handler); }
 
   // Call right before World::Step(dt). Queues what is due in that frame; a
   // press becomes a UISystem click at step 1 of it. Returns the error when an
@@ -119,6 +127,7 @@ class InputScriptPlayer {
   size_t next_ = 0;
   std::vector<ActiveDrag> drags_;
   std::optional<double> joystick_release_;  // real time
+  EditHandler edit_;
 };
 
 }  // namespace reach

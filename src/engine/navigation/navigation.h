@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/function_ref.h"
 #include "engine/core/layers.h"
 #include "engine/core/math.h"
 #include "engine/core/world_system.h"
@@ -94,6 +95,11 @@ class NavigationSystem final : public WorldSystem {
   bool EnsureBuilt();
   bool hasNavMesh() const;
   int polygonCount() const;
+  // Each edge of the built mesh's polygons once, world space, for drawing;
+  // `outer` marks an edge with no polygon beyond it (a wall or a drop).
+  // Nothing before a build. Read-only; allocates nothing.
+  void ForEachMeshEdge(
+      FunctionRef<void(const Vector3& from, const Vector3& to, bool outer)> visit) const;
   const Stats& stats() const { return stats_; }
 
   // Used when the scene has no NavMeshSurface.

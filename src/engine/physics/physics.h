@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/function_ref.h"
 #include "engine/core/layers.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -367,6 +368,15 @@ class CharacterController final : public Collider {
   CollisionFlags flags_ = kCollidedNone;
 };
 
+// A point where two colliders touch, as the last fixed step left them (the
+// debug drawing's view of contacts).
+struct ContactInfo {
+  Collider* a = nullptr;  // valid during the visit only
+  Collider* b = nullptr;
+  ContactPoint point;    // its normal from b toward a
+  bool trigger = false;  // an overlap with a trigger
+};
+
 // The walkable static geometry of a world, for navigation builders: every
 // enabled non-trigger collider that is not simulated as a dynamic body and
 // is not a character controller, as world-space triangles.
@@ -413,6 +423,11 @@ void SyncTransforms();
 // next frame begins. At most a few thousand per frame are kept.
 std::span<const DebugLine> DebugLines();
 void DrawLine(const Vector3& from, const Vector3& to, const Color& color);
+
+// Every touching point of the pairs that report contacts: the simulation's,
+// as of the last fixed step, and the character controllers' touches of
+// their last moves. Read-only; allocates nothing.
+void ForEachContact(FunctionRef<void(const ContactInfo&)> visit);
 
 // Replaces `out` with the static geometry of the current world.
 void CollectStaticGeometry(StaticGeometry& out);

@@ -43,6 +43,8 @@ class PhysicsWorld final : public WorldSystem {
   const std::vector<DebugLine>& debugLines() const;
   void AddDebugLine(const DebugLine& line);
 
+  // See Physics::ForEachContact.
+  void ForEachContact(FunctionRef<void(const ContactInfo&)> visit) const;
   // Collision objects in the simulation now (tests and tools).
   int bodyCount() const;
   // See Physics::CollectStaticGeometry.

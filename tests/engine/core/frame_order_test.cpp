@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/tween.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 
 #include "support/world_fixture.h"
 
@@ -284,6 +286,24 @@ TEST_F(FrameTest, AStalledFrameRunsAtMostFiftyFixedStepsAndDropsTheRest) {
     Step(1, 0.01f);  // nothing left over from the stall
     EXPECT_LE(fixed_count(), 1);
   }
+}
+
+TEST_F(FrameTest, SystemsAreTimedOnlyWhileAsked) {
+  // Work for the physics' fixed steps: a ball falling onto a floor.
+  Make("floor")->AddComponent<BoxCollider>()->SetSize({20, 1, 20});
+  GameObject* ball = Make("ball");
+  ball->transform().SetPosition({0, 3, 0});
+  ball->AddComponent<SphereCollider>();
+  ball->AddComponent<Rigidbody>();
+  const WorldSystem& physics = *world().GetSystem<PhysicsWorld>();
+  Step(3);
+  EXPECT_EQ(physics.frameSeconds(), 0);
+  world().SetTimingSystems(true);
+  Step(3);
+  EXPECT_GT(physics.frameSeconds(), 0);
+  world().SetTimingSystems(false);
+  Step();
+  EXPECT_EQ(physics.frameSeconds(), 0);
 }
 
 }  // namespace

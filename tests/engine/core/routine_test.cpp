@@ -1,5 +1,8 @@
 // Routines and timed calls: the waits and stops the game builds on.
 
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "support/world_fixture.h"
@@ -113,6 +116,48 @@ TEST_F(RoutineTest, CannotStartOnAnInactiveObject) {
   EXPECT_EQ(world().routines().ActiveCount(), 0);
 }
 
+TEST_F(RoutineTest, ForEachOwnedByShowsEachLiveRoutineOfItsOwnerWithItsWait) {
+  Host* h = Make("h")->AddComponent<Host>();
+  Host* other = Make("other")->AddComponent<Host>();
+  auto next_frames = []() -> Routine {
+    for (;;) co_await WaitForNextFrame{};
+  };
+  auto end_of_frame = []() -> Routine { co_await WaitForEndOfFrame{}; };
+  StepSeconds(1.0);
+  const double start = Time::time();
+  double at = -1;
+  (void)h->StartCoroutine(WaitThenMark(2, &at));
+  (void)h->StartCoroutine(next_frames());
+  (void)h->StartCoroutine(end_of_frame());
+  const RoutineHandle stopped = h->StartCoroutine(next_frames());
+  (void)other->StartCoroutine(next_frames());
+  h->StopCoroutine(stopped);
+
+  std::vector<PendingRoutine> seen;
+  world().routines().ForEachOwnedBy(h->handle(),
+                                    [&](const PendingRoutine& r) { seen.push_back(r); });
+  ASSERT_EQ(seen.size(), 3u);
+  std::sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.wait < b.wait; });
+  EXPECT_EQ(seen[0].wait, WaitKind::NextFrame);
+  EXPECT_EQ(seen[1].wait, WaitKind::Seconds);
+  EXPECT_NEAR(seen[1].resume_at, start + 2, 1e-9);
+  EXPECT_EQ(seen[2].wait, WaitKind::EndOfFrame);
+  for (const PendingRoutine& r : seen) {
+    EXPECT_EQ(r.owner, h->handle());
+    EXPECT_TRUE(world().routines().IsRunning(r.handle));
+    EXPECT_NE(r.handle, stopped);
+  }
+  // Finished ones leave: the end-of-frame wait and, 2 s on, the seconds wait.
+  StepSeconds(2.1);
+  int left = 0;
+  world().routines().ForEachOwnedBy(h->handle(), [&](const PendingRoutine& r) {
+    ++left;
+    EXPECT_EQ(r.wait, WaitKind::NextFrame);
+  });
+  EXPECT_EQ(left, 1);
+  EXPECT_GE(at, 0);
+}
+
 using TimedCallTest = WorldTest;
 
 TEST_F(TimedCallTest, InvokeByNameWithCancelAndPendingQueries) {
@@ -153,6 +198,28 @@ TEST_F(TimedCallTest, UnknownMethodIsReportedAndNothingIsPending) {
   EXPECT_FALSE(h->IsInvoking());
   ASSERT_EQ(log_.lines().size(), 1u);
   EXPECT_EQ(log_.lines()[0].origin, LogOrigin::Engine);
+}
+
+TEST_F(TimedCallTest, ForEachOwnedByShowsPendingCallsWithTheirNextDueTime) {
+  Host* h = Make("h")->AddComponent<Host>();
+  Host* other = Make("other")->AddComponent<Host>();
+  h->Invoke("Ping", 0.5f);
+  h->InvokeRepeating("Other", 1.0f, 2.0f);
+  other->Invoke("Ping", 0.5f);
+  h->CancelInvoke("Ping");
+  h->Invoke("Ping", 3.0f);
+  StepSeconds(1.5);  // Other ran once, at 1 s; due again at 3 s
+  std::vector<PendingCall> seen;
+  world().timedCalls().ForEachOwnedBy(h->handle(),
+                                      [&](const PendingCall& c) { seen.push_back(c); });
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].method->name, "Other");
+  EXPECT_NEAR(seen[0].due, 3.0, 1e-6);
+  EXPECT_DOUBLE_EQ(seen[0].every, 2.0);
+  EXPECT_EQ(seen[1].method->name, "Ping");
+  EXPECT_NEAR(seen[1].due, 3.0, 1e-6);
+  EXPECT_LT(seen[1].every, 0);
+  for (const PendingCall& c : seen) EXPECT_EQ(c.owner, h->handle());
 }
 
 TEST_F(TimedCallTest, CallsKeepRunningOnDisabledComponentsButDieWithTheObject) {

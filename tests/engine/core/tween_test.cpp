@@ -172,5 +172,49 @@ TEST_F(TweenTest, FloatFrameDeltasEndOnTheExpectedFrame) {
   EXPECT_EQ(resumed_frame, 50);
 }
 
+TEST_F(TweenTest, ForEachOwnedByShowsTheLiveTweensOfAnOwnerOrTarget) {
+  GameObject* go = Make("door");
+  GameObject* other = Make("other");
+  Tween::Value(*go, 0, 1, 2.0f, [](float) {}).SetEase(Ease::OutQuad).SetLoopPingPong(2);
+  Tween::Value(*go, 0, 1, 1.0f, [](float) {}).SetDelay(0.5f);
+  Tween::DelayedCall(*go, 0.8f, [] {});
+  Tween::Value(*go, 0, 1, 1.0f, [](float) {}).Kill();
+  Tween::Value(*other, 0, 1, 1.0f, [](float) {});
+  const Tween moved = Tween::MoveX(go->transform(), 3, 1.0f);
+  StepSeconds(0.25);
+
+  std::vector<TweenInfo> on_object, on_transform;
+  world().tweens().ForEachOwnedBy(go->handle(),
+                                  [&](const TweenInfo& t) { on_object.push_back(t); });
+  world().tweens().ForEachOwnedBy(go->transform().handle(),
+                                  [&](const TweenInfo& t) { on_transform.push_back(t); });
+  ASSERT_EQ(on_object.size(), 3u);
+  const TweenInfo& looped = on_object[0];
+  EXPECT_EQ(looped.kind, TweenInfo::Kind::Value);
+  EXPECT_EQ(looped.ease, Ease::OutQuad);
+  EXPECT_EQ(looped.legs, 2);
+  EXPECT_TRUE(looped.started);
+  const double now = Time::time();
+  EXPECT_NEAR(looped.elapsed, now, 1e-5);
+  const TweenInfo& delayed = on_object[1];
+  EXPECT_FALSE(delayed.started);
+  EXPECT_NEAR(delayed.delay_left, 0.5 - now, 1e-5);
+  EXPECT_EQ(on_object[2].kind, TweenInfo::Kind::DelayedCall);
+  EXPECT_FLOAT_EQ(on_object[2].duration, 0.8f);
+  ASSERT_EQ(on_transform.size(), 1u);
+  EXPECT_EQ(on_transform[0].kind, TweenInfo::Kind::Property);
+  EXPECT_EQ(on_transform[0].handle, moved.handle());
+  EXPECT_EQ(on_transform[0].target, go->transform().handle());
+
+  // The first leg ends at 2 s: the loop is on its way back, the rest are done.
+  StepSeconds(2.0);
+  on_object.clear();
+  world().tweens().ForEachOwnedBy(go->handle(),
+                                  [&](const TweenInfo& t) { on_object.push_back(t); });
+  ASSERT_EQ(on_object.size(), 1u);
+  EXPECT_TRUE(on_object[0].reverse);
+  EXPECT_EQ(on_object[0].legs_done, 1);
+}
+
 }  // namespace
 }  // namespace reach

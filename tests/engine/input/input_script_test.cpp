@@ -142,6 +142,26 @@ TEST(InputScriptParse, ReadsGamepadAndLookLines) {
   }
 }
 
+TEST(InputScriptParse, AnEditIsTheRestOfItsLineHashesIncluded) {
+  struct Case {
+    const char* line;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"1 edit /My Door Door.speed=2  ", "/My Door Door.speed=2"},
+      {"1 edit /Sign Text.text=\"Room #4 # not a comment\"",
+       "/Sign Text.text=\"Room #4 # not a comment\""},
+      {"1 edit setting chapter=2", "setting chapter=2"},
+  };
+  for (const Case& c : cases) {
+    InputEvent e = ParseOne(c.line);
+    EXPECT_EQ(e.kind, InputEventKind::Edit) << c.line;
+    EXPECT_EQ(e.path, c.text) << c.line;
+  }
+  // Other lines keep their comments.
+  EXPECT_EQ(ParseOne("1 press /A # the first").path, "/A");
+}
+
 TEST(InputScriptParse, CountsCommentAndBlankLinesAndKeepsOrder) {
   InputScript s = ParseInputScript(
       "# warm up\n"
@@ -194,6 +214,8 @@ TEST(InputScriptParse, ReportsEachMalformedLineWithItsNumber) {
       {"1 screen 0 1080", "screen size must be"},
       {"1 screen 1920", "screen size must be"},
       {"1 advert open", "expected \"close\""},
+      {"1 edit", "missing edit"},
+      {"1 edit # all comment", "missing edit"},
   };
   for (const Case& c : cases) {
     // A good line before the bad one, so the number is not trivially 1.
@@ -442,6 +464,40 @@ TEST_F(InputScriptPlayerTest, PressOfAPathWithoutAButtonFailsAtItsLine) {
     EXPECT_EQ(error->line, 2);
     EXPECT_EQ(error->message, c.message);
   }
+}
+
+TEST_F(InputScriptPlayerTest, EditsGoToTheHandlerBeforeTheirFrameAndFailAtTheirLine) {
+  const std::string script = "0 key down G\n0.02 edit /probe Thing.value=3\n";
+  // Without a handler the run can't set fields.
+  auto error = Play(script, 3);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->line, 2);
+  EXPECT_EQ(error->message, "edit: this run can't set fields");
+
+  std::vector<std::pair<std::string, uint64_t>> applied;
+  InputScript parsed = ParseInputScript(script + "0.05 edit /gone Thing.value=1\n");
+  ASSERT_TRUE(parsed.ok());
+  InputScriptPlayer player(std::move(parsed.events));
+  player.SetEditHandler([&](World& w, std::string_view edit, std::string& why) {
+    if (edit.starts_with("/gone")) {
+      why = "no object at that path";
+      return false;
+    }
+    applied.emplace_back(std::string(edit), w.time().frame_count);
+    return true;
+  });
+  std::optional<InputScriptError> failed;
+  for (int i = 0; i < 5 && !failed; ++i) {
+    failed = player.Feed(world(), kFrame);
+    world().Step(kFrame);
+  }
+  // Before frame 2 (its time, 0.02 s, falls in it): frame_count still 1.
+  ASSERT_EQ(applied.size(), 1u);
+  EXPECT_EQ(applied[0].first, "/probe Thing.value=3");
+  EXPECT_EQ(applied[0].second, 1u);
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->line, 3);
+  EXPECT_EQ(failed->message, "edit /gone Thing.value=1: no object at that path");
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 
 #include "engine/navigation/navigation.h"
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -90,6 +93,50 @@ TEST_F(NavigationTest, WalksAroundAnObstacleAndStopsWithinItsStoppingDistance) {
     for (GameObject* root : std::vector<GameObject*>(world().roots())) world().Destroy(root);
     Step();
   }
+}
+
+TEST_F(NavigationTest, MeshEdgesOutlineTheFloorAroundTheWallOnceEach) {
+  Floor();
+  Box("wall", kWallCenter, kWallSize);
+  int before = 0;
+  nav().ForEachMeshEdge([&](const Vector3&, const Vector3&, bool) { ++before; });
+  EXPECT_EQ(before, 0);  // nothing built yet
+  ASSERT_TRUE(nav().Build());
+
+  std::map<std::pair<std::array<int, 3>, std::array<int, 3>>, int> edges;
+  std::map<std::array<int, 3>, int> outer_ends;
+  auto key = [](const Vector3& v) {
+    return std::array<int, 3>{static_cast<int>(std::lround(v.x * 100)),
+                              static_cast<int>(std::lround(v.y * 100)),
+                              static_cast<int>(std::lround(v.z * 100))};
+  };
+  const float radius = nav().EffectiveSettings().agent_radius;
+  int outer = 0;
+  nav().ForEachMeshEdge([&](const Vector3& from, const Vector3& to, bool is_outer) {
+    auto a = key(from), b = key(to);
+    if (b < a) std::swap(a, b);
+    ++edges[{a, b}];
+    // On the floor, or on the wall's top (walkable too, if out of reach).
+    const Vector3 mid = (from + to) * 0.5f;
+    const bool on_top = mid.y > 1;
+    for (const Vector3& p : {from, to}) {
+      EXPECT_NEAR(p.y, on_top ? 2 : 0, 0.3f);
+      EXPECT_LE(std::abs(p.x), (on_top ? 1 : 20) - radius + 0.3f);
+      EXPECT_LE(std::abs(p.z), (on_top ? 4 : 20) - radius + 0.3f);
+    }
+    // The floor's mesh keeps the agent's radius off the wall.
+    EXPECT_FALSE(!on_top && std::abs(mid.x) < 1 + radius * 0.5f &&
+                 std::abs(mid.z) < 4 + radius * 0.5f)
+        << mid.x << ", " << mid.z;
+    if (!is_outer) return;
+    ++outer;
+    ++outer_ends[key(from)];
+    ++outer_ends[key(to)];
+  });
+  EXPECT_GT(outer, 8);  // the floor's rim and the hole round the wall
+  for (const auto& [edge, count] : edges) EXPECT_EQ(count, 1);
+  // The outlines are closed: every corner joins two outer edges (or four).
+  for (const auto& [corner, count] : outer_ends) EXPECT_EQ(count % 2, 0);
 }
 
 TEST_F(NavigationTest, ADisabledAgentStandsStillAndForgetsItsPath) {

@@ -2,6 +2,7 @@
 // which pairs report, and safety when callbacks tear things down.
 
 #include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,52 @@ TEST_F(ContactsTest, CollisionEnterCarriesTheFirstContactPoint) {
   EXPECT_EQ(floor_log->collisions[0].other, "ball");
   EXPECT_NEAR(floor_log->collisions[0].contact.normal.y, -1, 1e-3f);
   EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f);
+}
+
+TEST_F(ContactsTest, ForEachContactShowsTheTouchingPointsOfReportingPairs) {
+  GameObject* floor = Floor();
+  GameObject* ball = Sphere("ball", {1, 1.5f, 2});
+  Body(ball);
+  GameObject* zone = Box("zone", {-5, 0.5f, 0}, {2, 2, 2});
+  zone->GetComponent<BoxCollider>()->SetTrigger(true);
+  GameObject* visitor = Sphere("visitor", {-5, 0.5f, 0}, 0.3f);
+  Body(visitor, /*kinematic=*/true);
+  // Overlapping static colliders never report, so they show no contact.
+  Box("crate", {8, 0.4f, 8});
+  StepFixed(100);
+
+  int resting = 0, overlapping = 0;
+  Physics::ForEachContact([&](const ContactInfo& c) {
+    ASSERT_NE(c.a, nullptr);
+    ASSERT_NE(c.b, nullptr);
+    const std::string a = c.a->gameObject().name(), b = c.b->gameObject().name();
+    EXPECT_NE(a, "crate");
+    EXPECT_NE(b, "crate");
+    EXPECT_LE(c.point.separation, 1e-3f);
+    if (c.trigger) {
+      ++overlapping;
+      EXPECT_TRUE((a == "zone" && b == "visitor") || (a == "visitor" && b == "zone"));
+      return;
+    }
+    ++resting;
+    EXPECT_TRUE((a == "floor" && b == "ball") || (a == "ball" && b == "floor"));
+    EXPECT_NEAR(c.point.point.x, 1, 0.05f);
+    EXPECT_NEAR(c.point.point.y, 0, 0.02f);
+    EXPECT_NEAR(c.point.point.z, 2, 0.05f);
+    // From b toward a, whichever way round the pair is.
+    EXPECT_NEAR(c.point.normal.y, a == "ball" ? 1 : -1, 1e-3f);
+  });
+  EXPECT_GE(resting, 1);
+  EXPECT_GE(overlapping, 1);
+
+  // Gone with its collider.
+  ball->GetComponent<SphereCollider>()->SetEnabled(false);
+  visitor->transform().SetPosition({-12, 0.5f, 0});
+  StepFixed(2);
+  int left = 0;
+  Physics::ForEachContact([&](const ContactInfo&) { ++left; });
+  EXPECT_EQ(left, 0);
+  (void)floor;
 }
 
 // Which pairs report (docs/physics.md): at least one side must move, as a

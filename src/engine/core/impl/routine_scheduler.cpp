@@ -60,6 +60,15 @@ void RoutineScheduler::Stop(RoutineHandle h) {
   }
 }
 
+void RoutineScheduler::ForEachOwnedBy(ObjectHandle owner,
+                                      FunctionRef<void(const PendingRoutine&)> visit) const {
+  for (uint32_t i = 0; i < slots_.size(); ++i) {
+    const Slot& s = slots_[i];
+    if (!s.in_use || s.stop_requested || s.owner != owner) continue;
+    visit(PendingRoutine{{i, s.generation}, s.owner, s.wait, s.resume_at});
+  }
+}
+
 void RoutineScheduler::StopOwnedBy(ObjectHandle owner) {
   StopOwnedIf([owner](ObjectHandle h) { return h == owner; });
 }

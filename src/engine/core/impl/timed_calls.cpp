@@ -36,6 +36,12 @@ int TimedCalls::PendingCount() const {
       std::count_if(calls_.begin(), calls_.end(), [](const Call& c) { return !c.cancelled; }));
 }
 
+void TimedCalls::ForEachOwnedBy(ObjectHandle owner,
+                                FunctionRef<void(const PendingCall&)> visit) const {
+  for (const Call& c : calls_)
+    if (!c.cancelled && c.owner == owner) visit(PendingCall{c.owner, c.method, c.due, c.every});
+}
+
 void TimedCalls::RunDue(double now) {
   constexpr double kEpsilon = Time::kSlack;
   due_scratch_.clear();

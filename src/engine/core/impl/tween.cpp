@@ -251,6 +251,28 @@ int TweenSystem::ActiveCount() const {
                                         [](const Hot& h) { return !(h.flags & kKilled); }));
 }
 
+void TweenSystem::ForEachOwnedBy(ObjectHandle target,
+                                 FunctionRef<void(const TweenInfo&)> visit) const {
+  for (const Hot& h : active_) {
+    if ((h.flags & kKilled) || h.target != target) continue;
+    TweenInfo info;
+    info.handle = {h.slot, slots_[h.slot].generation};
+    info.target = h.target;
+    info.kind = h.kind == Kind::Value   ? TweenInfo::Kind::Value
+                : h.kind == Kind::Track ? TweenInfo::Kind::Property
+                                        : TweenInfo::Kind::DelayedCall;
+    info.ease = h.ease;
+    info.duration = h.duration;
+    info.delay_left = h.delay_left;
+    info.elapsed = h.elapsed;
+    info.legs = h.legs;
+    info.legs_done = h.legs_done;
+    info.started = h.flags & kStarted;
+    info.reverse = h.flags & kReverse;
+    visit(info);
+  }
+}
+
 // Inlined into both paths: the call itself was a tenth of a tween mid-leg.
 [[gnu::always_inline]] inline bool TweenSystem::Apply(Hot& h, float p) {
   const float eased = h.ease == Ease::Linear ? p : EvaluateEase(h.ease, p);

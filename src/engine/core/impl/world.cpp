@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/log.h"
 #include "engine/core/settings_store.h"
@@ -308,6 +309,20 @@ bool World::RunsWhilePaused(const GameObject& go) const {
   return false;
 }
 
+template <class... Args>
+void World::RunSystems(void (WorldSystem::*hook)(Args...), Args... args) {
+  if (!timing_systems_) {
+    for (auto& s : systems_) ((*s).*hook)(args...);
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  for (auto& s : systems_) {
+    const Clock::time_point start = Clock::now();
+    ((*s).*hook)(args...);
+    s->running_seconds_ += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+}
+
 void World::Step(float dt) {
   // The pause is read once, so a frame is wholly paused or not.
   const bool paused = time_.paused;
@@ -321,7 +336,7 @@ void World::Step(float dt) {
 
   // 1
   input_.BeginFrame();
-  for (auto& s : systems_) s->BeginFrame();
+  RunSystems(&WorldSystem::BeginFrame);
 
   // 2
   const float fixed = time_.fixed_delta_time;
@@ -336,7 +351,7 @@ void World::Step(float dt) {
     fixed_accumulator_ -= fixed;
     time_.delta_time = fixed;
     RunList<&Component::FixedUpdate>(kFixedList);
-    for (auto& s : systems_) s->FixedStep(fixed);
+    RunSystems(&WorldSystem::FixedStep, fixed);
     time_.delta_time = game_dt;
   }
 
@@ -347,7 +362,7 @@ void World::Step(float dt) {
   // 5
   routines_.ResumeFrameWaits(time_.frame_count, time_.time);
   timed_calls_.RunDue(time_.time);
-  for (auto& s : systems_) s->AfterUpdate(game_dt);
+  RunSystems(&WorldSystem::AfterUpdate, game_dt);
 
   // 6: UI tweens go on during a pause, on real time (game and real deltas
   // are the same otherwise).
@@ -359,7 +374,7 @@ void World::Step(float dt) {
     });
   else
     tweens_->Advance(dt);
-  for (auto& s : systems_) s->AfterTweens(game_dt);
+  RunSystems(&WorldSystem::AfterTweens, game_dt);
 
   // 7, 8, 9
   RunList<&Component::LateUpdate>(kLateList, paused);
@@ -373,7 +388,11 @@ void World::Step(float dt) {
     pending_scene_.reset();
     BuildScene(build_list_[index], index);
   }
-  for (auto& s : systems_) s->EndFrame();
+  RunSystems(&WorldSystem::EndFrame);
+  for (auto& s : systems_) {
+    s->frame_seconds_ = s->running_seconds_;
+    s->running_seconds_ = 0;
+  }
 }
 
 // ---- destruction ----

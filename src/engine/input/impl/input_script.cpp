@@ -89,9 +89,10 @@ class LineParser {
     if (verb == "focus") return Focus(e);
     if (verb == "gamepad") return Gamepad(e);
     if (verb == "look") return Look(e);
+    if (verb == "edit") return Edit(e);
     return "unknown event " + Quoted(verb) +
            " (expected key, pointer, drag, joystick, press, touch, screen, advert, focus, "
-           "gamepad or look)";
+           "gamepad, look or edit)";
   }
 
  private:
@@ -320,6 +321,18 @@ class LineParser {
     return "";
   }
 
+  // The edit's text is the rest of the line; the front end reads it.
+  std::string Edit(InputEvent& e) const {
+    e.kind = InputEventKind::Edit;
+    if (tokens_.size() < 3)
+      return "missing edit (expected edit /Path/To/Object Type.field=VALUE or edit setting "
+             "KEY=VALUE)";
+    std::string_view text = line_.substr(tokens_[2].offset);
+    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+    e.path = std::string(text);
+    return "";
+  }
+
   std::string_view line_;
   const std::vector<Token>& tokens_;
 };
@@ -342,8 +355,11 @@ InputScript ParseInputScript(std::string_view text) {
     std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
     ++line_number;
-    if (const size_t hash = line.find('#'); hash != std::string_view::npos)
-      line = line.substr(0, hash);
+    // An edit's value may hold a '#' (a string): its line has no comment.
+    if (const size_t hash = line.find('#'); hash != std::string_view::npos) {
+      const std::vector<Token> head = Tokenize(line.substr(0, hash));
+      if (head.size() < 3 || head[1].text != "edit") line = line.substr(0, hash);
+    }
     const std::vector<Token> tokens = Tokenize(line);
     if (tokens.empty()) continue;
 
@@ -545,6 +561,13 @@ std::optional<InputScriptError> InputScriptPlayer::Deliver(World& world, const I
     case InputEventKind::Screen:
       input.SetScreenSize(static_cast<int>(e.position.x), static_cast<int>(e.position.y));
       break;
+    case InputEventKind::Edit: {
+      std::string error;
+      if (!edit_) return InputScriptError{e.line, "edit: this run can't set fields"};
+      if (!edit_(world, e.path, error))
+        return InputScriptError{e.line, "edit " + e.path + ": " + error};
+      break;
+    }
     case InputEventKind::AdvertClose: {
       // Recorded when the player closed a shown advert; none shown means the
       // replay has gone another way than the play.

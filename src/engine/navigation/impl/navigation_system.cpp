@@ -436,6 +436,29 @@ bool NavigationSystem::EnsureBuilt() {
 bool NavigationSystem::hasNavMesh() const { return impl_->mesh != nullptr; }
 int NavigationSystem::polygonCount() const { return impl_->polygons; }
 
+void NavigationSystem::ForEachMeshEdge(
+    FunctionRef<void(const Vector3& from, const Vector3& to, bool outer)> visit) const {
+  const dtNavMesh* mesh = impl_->mesh.get();
+  if (!mesh) return;
+  for (int t = 0; t < mesh->getMaxTiles(); ++t) {
+    const dtMeshTile* tile = mesh->getTile(t);
+    if (!tile || !tile->header) continue;
+    for (int p = 0; p < tile->header->polyCount; ++p) {
+      const dtPoly& poly = tile->polys[p];
+      if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+      for (int j = 0; j < poly.vertCount; ++j) {
+        const unsigned short next = poly.neis[j];
+        const bool outer = next == 0;
+        // An edge inside the tile belongs to both its polygons: draw it from the lower.
+        if (!outer && !(next & DT_EXT_LINK) && next - 1 < p) continue;
+        const float* a = &tile->verts[poly.verts[j] * 3];
+        const float* b = &tile->verts[poly.verts[(j + 1) % poly.vertCount] * 3];
+        visit(V(a), V(b), outer);
+      }
+    }
+  }
+}
+
 bool NavigationSystem::SamplePosition(const Vector3& position, float max_distance, Vector3& out) {
   EnsureBuilt();
   const float half[3] = {max_distance, max_distance, max_distance};

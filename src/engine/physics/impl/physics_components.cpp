@@ -288,6 +288,10 @@ void Physics::DrawLine(const Vector3& from, const Vector3& to, const Color& colo
   if (PhysicsWorld* p = CurrentPhysics()) p->AddDebugLine({from, to, color});
 }
 
+void Physics::ForEachContact(FunctionRef<void(const ContactInfo&)> visit) {
+  if (PhysicsWorld* p = CurrentPhysics()) p->ForEachContact(visit);
+}
+
 void Physics::CollectStaticGeometry(StaticGeometry& out) {
   if (PhysicsWorld* p = CurrentPhysics()) {
     p->CollectStaticGeometry(out);

@@ -128,6 +128,45 @@ void PhysicsWorld::Impl::ScanContacts() {
       begins.end());
 }
 
+void PhysicsWorld::ForEachContact(FunctionRef<void(const ContactInfo&)> visit) const {
+  const Impl& m = *impl_;
+  // Bodies leave the simulation with their colliders, and their manifolds with them.
+  const int manifolds = m.dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* manifold = m.dispatcher.getManifoldByIndexInternal(i);
+    const PhysicsRecord& r0 = m.RecordOf(manifold->getBody0());
+    const PhysicsRecord& r1 = m.RecordOf(manifold->getBody1());
+    if (!m.Reports(r0, r1)) continue;
+    const bool body0_is_a = r0.id < r1.id;
+    ContactEntry e;
+    FillPoints(e, *manifold, body0_is_a);
+    ContactInfo info;
+    info.a = body0_is_a ? r0.collider : r1.collider;
+    info.b = body0_is_a ? r1.collider : r0.collider;
+    info.trigger = r0.trigger || r1.trigger;
+    for (int j = 0; j < e.count; ++j) {
+      if (e.points[j].separation > kTouchSlop) continue;
+      info.point = e.points[j];
+      visit(info);
+    }
+  }
+  for (int32_t slot : m.movers) {
+    const PhysicsRecord& r = m.records[slot];
+    if (!r.id || !r.controller) continue;
+    for (const SweepContact& h : r.moved ? r.hits : r.last_hits) {
+      const PhysicsRecord& other = m.records[h.slot];
+      if (other.id != h.id || !m.Reports(r, other)) continue;
+      ContactInfo info;
+      const bool cc_is_a = r.id < other.id;
+      info.a = cc_is_a ? r.collider : other.collider;
+      info.b = cc_is_a ? other.collider : r.collider;
+      info.trigger = other.trigger;
+      info.point = {h.point, cc_is_a ? h.normal : -h.normal, 0};
+      visit(info);
+    }
+  }
+}
+
 void PhysicsWorld::Impl::Deliver() {
   for (size_t i = 0; i < begins.size(); ++i) {
     const ContactEntry e = begins[i];
