@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,12 @@ class ContentBox {
   }
   const std::filesystem::path& dir() const { return dir_; }
 
-  // Writes `text` at `relative`; an empty text removes the file.
+  // Writes `text` at `relative`; an empty text removes the file. A file the
+  // last input left as it is stays untouched: a mutation changes one part.
   void Put(const std::string& relative, std::string_view text) {
+    auto [it, fresh] = written_.try_emplace(relative);
+    if (!fresh && it->second == text) return;
+    it->second = text;
     const std::filesystem::path file = dir_ / relative;
     std::error_code ec;
     if (text.empty()) {
@@ -46,6 +51,7 @@ class ContentBox {
 
  private:
   std::filesystem::path dir_;
+  std::map<std::string, std::string> written_;
 };
 
 // Up to `parts` pieces of `text` between lines of "%%".

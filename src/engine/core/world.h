@@ -47,6 +47,10 @@ using SceneBuilder = std::function<bool(World& world, const std::string& scene_n
 class World {
  public:
   World();
+  // Without systems (physics, navigation, audio...), for scenes built inert
+  // to be inspected: cheap, where a physics world's pools are not.
+  struct NoSystems {};
+  explicit World(NoSystems);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;

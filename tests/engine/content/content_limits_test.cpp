@@ -14,11 +14,14 @@ namespace {
 
 class ContentLimitsTest : public ContentTest {
  protected:
-  // p0 instances p1, which instances p2, ... up to p<n-1>.
-  void WriteChain(int n) {
+  // p0 instances p1, which instances p2, ... up to p<n-1>: as a child, or
+  // as a variant (the prefab's root is the next one's instance).
+  void WriteChain(int n, bool variants = false) {
     for (int i = 0; i < n; ++i) {
       std::string text = "name: P" + std::to_string(i) + "\n";
-      if (i + 1 < n) text += "children:\n  - prefab: p" + std::to_string(i + 1) + "\n";
+      if (i + 1 < n)
+        text +=
+            (variants ? "prefab: p" : "children:\n  - prefab: p") + std::to_string(i + 1) + "\n";
       Write("prefabs/p" + std::to_string(i) + ".yaml", text);
     }
   }
@@ -48,6 +51,18 @@ TEST_F(ContentLimitsTest, APrefabChainStopsAtTheNestingLimitInRunAndLint) {
   EXPECT_EQ(Count(lint), 20000u / 256u) << lint.front().ToString();
   for (const ContentError& e : lint)
     EXPECT_NE(e.message.find("objects nest deeper"), std::string::npos) << e.ToString();
+}
+
+// Variants nest prefabs without nesting objects: once a stack overflow too.
+TEST_F(ContentLimitsTest, AChainOfVariantsStopsAtTheNestingLimitInRunAndLint) {
+  WriteChain(20000, true);
+  EXPECT_FALSE(Build("objects:\n  - prefab: p0\n"));
+  ASSERT_EQ(errors_.size(), 1u) << ErrorText();
+  EXPECT_EQ(errors_[0].ToString(),
+            "content/prefabs/p255.yaml:2:9: prefabs nest deeper than 256 levels: prefab chain "
+            "p0 -> p1 -> p2 -> ... -> p252 -> p253 -> p254 -> p255 -> p256");
+  const std::vector<ContentError> lint = Open()->Lint();
+  EXPECT_EQ(Count(lint), 20000u / 256u) << lint.front().ToString();
 }
 
 TEST_F(ContentLimitsTest, LintStillChecksEveryPrefabAndCycles) {

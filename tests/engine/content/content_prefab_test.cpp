@@ -1,5 +1,5 @@
 // Prefab instances: the prefab's tree with each instance's overrides on top,
-// expanded from the file at every load.
+// read from the file at every load; later instances are copies of the first.
 
 #include <gtest/gtest.h>
 
@@ -101,6 +101,101 @@ objects:
   EXPECT_EQ(probe->object.get(), Find("/Door/Handle"));
   EXPECT_EQ(probe->place.get(), &Find("/Door")->transform());
   EXPECT_EQ(probe->receiver.get(), Get<TestReceiver>("/Door/Handle"));
+}
+
+// Copies of a nested prefab placed at the root, under an object and inside
+// another prefab: each copy's paths stay inside that copy, and its instance
+// keys and overrides reach only it.
+TEST_F(ContentPrefabTest, EveryCopyOfAPrefabBindsToItself) {
+  Write("prefabs/parts/handle.yaml",
+        "name: Handle\ncomponents:\n  - TestReceiver: {value: 1}\n"
+        "  - TestProbe: {object: {ref: .}}\n");
+  // The door's keys on its handle may look up to the door.
+  Write("prefabs/door.yaml",
+        "name: Door\ncomponents:\n  - TestProbe: {receiver: {ref: ./Handle}}\n"
+        "children:\n  - prefab: parts/handle\n    components:\n"
+        "      - TestProbe: {place: {ref: ..}}\n");
+  Write("prefabs/frame.yaml", "name: Frame\nchildren:\n  - prefab: door\n");
+  ASSERT_TRUE(Build(R"(
+objects:
+  - prefab: door
+  - prefab: door
+    name: Second
+    overrides:
+      Handle:
+        components:
+          - TestReceiver: {value: 2}
+  - name: Hall
+    children:
+      - prefab: door
+        name: Third
+  - prefab: frame
+  - prefab: frame
+    name: Frame2
+)")) << ErrorText();
+  for (const char* door : {"/Door", "/Second", "/Hall/Third", "/Frame/Door", "/Frame2/Door"}) {
+    SCOPED_TRACE(door);
+    const std::string handle = std::string(door) + "/Handle";
+    ASSERT_NE(Find(handle), nullptr);
+    EXPECT_EQ(Get<TestProbe>(door)->receiver.get(), Get<TestReceiver>(handle));
+    EXPECT_EQ(Get<TestProbe>(handle)->object.get(), Find(handle));
+    EXPECT_EQ(Get<TestProbe>(handle)->place.get(), &Find(door)->transform());
+    EXPECT_EQ(Get<TestReceiver>(handle)->value, std::string(door) == "/Second" ? 2 : 1);
+    EXPECT_EQ(Find(handle)->transform().childCount(), 0);
+  }
+  EXPECT_EQ(world().roots().size(), 5u);
+}
+
+// What is wrong with one copy is reported where that copy is, as for the first.
+TEST_F(ContentPrefabTest, CopiesReportTheirOwnPlaces) {
+  Write("prefabs/open.yaml", "name: O\ncomponents:\n  - TestNeedy: {id: x}\n");
+  Write("prefabs/escape.yaml",
+        "name: E\nchildren:\n  - name: In\n    components:\n"
+        "      - TestProbe: {object: {ref: ../../Outside}}\n");
+  EXPECT_FALSE(Build(R"(
+objects:
+  - {prefab: open, name: A}
+  - {prefab: open, name: B}
+  - name: Deep
+    children:
+      - {prefab: open, name: C}
+  - {prefab: escape, name: E1}
+  - {prefab: escape, name: E2}
+)"));
+  std::vector<std::string> lines;
+  for (const ContentError& e : errors_) lines.push_back(e.ToString());
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "content/prefabs/escape.yaml:5:35: TestProbe.object: path "
+                       "\"../../Outside\" leaves the prefab",
+                       "inline:3:5: required field TestNeedy.target of /A is not set",
+                       "inline:4:5: required field TestNeedy.target of /B is not set",
+                       "inline:7:9: required field TestNeedy.target of /Deep/C is not set",
+                   }));
+}
+
+// A copy that would nest too deep where it goes is expanded from its files
+// there, so the error names the chain that crosses the limit.
+TEST_F(ContentPrefabTest, ACopyThatWouldNestTooDeepStopsWhereTheFilesDo) {
+  for (int i = 0; i < 200; ++i)  // t0 holds t1 ... holds t199: 200 levels
+    Write("prefabs/t" + std::to_string(i) + ".yaml",
+          "name: T\n" + (i < 199 ? "children:\n  - prefab: t" + std::to_string(i + 1) + "\n"
+                                 : std::string()));
+  std::string scene = "objects:\n  - prefab: t0\n  - name: N0\n";
+  std::string indent = "    ";
+  for (int i = 1; i < 60; ++i) {
+    scene += indent + "children:\n" + indent + "  - name: N" + std::to_string(i) + "\n";
+    indent += "    ";
+  }
+  scene += indent + "children:\n" + indent + "  - prefab: t0\n";
+  EXPECT_FALSE(Build(scene));
+  // Below N0..N59, t0 is at depth 60: t196 would be the 257th level.
+  ASSERT_EQ(errors_.size(), 1u) << ErrorText();
+  EXPECT_EQ(errors_[0].file, "content/prefabs/t195.yaml");
+  EXPECT_EQ(errors_[0].line, 3);
+  EXPECT_NE(errors_[0].message.find("objects nest deeper than 256 levels: prefab chain t0 -> t1 -> "
+                                    "t2 -> ... -> t192 -> t193 -> t194 -> t195 -> t196"),
+            std::string::npos)
+      << ErrorText();
 }
 
 TEST_F(ContentPrefabTest, PrefabMistakesAreErrors) {

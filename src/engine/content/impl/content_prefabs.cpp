@@ -1,8 +1,8 @@
 // Scene and prefab documents become one tree of ObjectDrafts. A prefab
-// instance is the prefab's tree, expanded fresh from its file each load, with
-// the instance's own keys on top: they rename, retag, move, merge component
-// fields, add components and children, and reach deeper objects through
-// `overrides:` by relative path.
+// instance is the prefab's tree, expanded from its file once per load and
+// copied for each further instance, with the instance's own keys on top: they
+// rename, retag, move, merge component fields, add components and children,
+// and reach deeper objects through `overrides:` by relative path.
 
 #include <algorithm>
 
@@ -98,7 +98,7 @@ void SceneAssembler::AddPrefab(const Document& d, std::string_view name) {
 void SceneAssembler::PushPrefab(std::string_view name) {
   prefab_stack_.emplace_back(name);
   on_stack_.emplace(name);
-  expanded_.emplace(name);
+  pushed_.push_back(*expanded_.emplace(name).first);
 }
 
 void SceneAssembler::PopPrefab() {
@@ -203,6 +203,13 @@ uint32_t SceneAssembler::AddInstance(const Document& d, NodeId node, NodeId pref
               ChainText() + std::string(name));
     return kNoObject;
   }
+  // Prefabs whose roots are instances nest without deepening the objects.
+  if (prefab_stack_.size() >= kMaxObjectDepth) {
+    Error(d, prefab,
+          "prefabs nest deeper than " + std::to_string(kMaxObjectDepth) + " levels: prefab chain " +
+              ChainText() + std::string(name));
+    return Placeholder(d, node, prefab, parent);
+  }
   const Document* pd = prefabs_.Prefab(name, d, prefab, errors_);
   if (!pd) return Placeholder(d, node, prefab, parent);
   if (!pd->IsMap(pd->root)) {
@@ -214,10 +221,22 @@ uint32_t SceneAssembler::AddInstance(const Document& d, NodeId node, NodeId pref
     instance_doc_ = &d;
     instance_node_ = node;
   }
-  PushPrefab(name);
-  const uint32_t id =
-      AddObject(*pd, pd->root, parent, Scope{pd, kNoObject, true, !standalone_}, true);
-  PopPrefab();
+  auto [slot, first_use] = prefabs_.templates.try_emplace(std::string(name));
+  PrefabTemplate& memo = slot->second;
+  const uint32_t depth = parent == kNoObject ? 0 : draft_.objects[parent].depth + 1;
+  uint32_t id = kNoObject;
+  if (memo.usable && depth + memo.depth < kMaxObjectDepth &&
+      draft_.objects.size() + memo.objects.size() <= kMaxObjects) {
+    id = CopyTemplate(memo, parent);
+  } else {
+    // Elsewhere it may not fit where a copy would: the document says where it stops.
+    const size_t first_error = errors_.size(), first_prefab = pushed_.size();
+    PushPrefab(name);
+    id = AddObject(*pd, pd->root, parent, Scope{pd, kNoObject, true, !standalone_}, true);
+    PopPrefab();
+    if (first_use && id != kNoObject && errors_.size() == first_error)
+      KeepTemplate(memo, id, first_prefab);
+  }
   if (outermost) {
     instance_doc_ = nullptr;
     instance_node_ = kNoNode;
@@ -227,6 +246,54 @@ uint32_t SceneAssembler::AddInstance(const Document& d, NodeId node, NodeId pref
   if (prefab_root) own.root = id;
   ApplyKeys(id, d, node, own, Mode::Instance);
   return id;
+}
+
+// The objects from `root` on are the prefab's whole expansion, in order.
+void SceneAssembler::KeepTemplate(PrefabTemplate& t, uint32_t root, size_t first_prefab) {
+  const auto first = draft_.objects.begin() + root;
+  if (std::any_of(first, draft_.objects.end(), [](const ObjectDraft& o) { return o.placeholder; }))
+    return;
+  const uint32_t base_depth = draft_.objects[root].depth;
+  auto relative = [root](uint32_t i) { return i == kNoObject ? i : i - root; };
+  t.objects.assign(first, draft_.objects.end());
+  for (ObjectDraft& o : t.objects) {
+    o.parent = relative(o.parent);
+    for (uint32_t& c : o.children) c = relative(c);
+    o.depth -= base_depth;
+    t.depth = std::max(t.depth, o.depth);
+    for (ComponentDraft& c : o.components)
+      for (FieldSource& s : c.sources) s.scope.root = relative(s.scope.root);
+  }
+  t.objects[0].parent = kNoObject;
+  t.prefabs.assign(pushed_.begin() + static_cast<std::ptrdiff_t>(first_prefab), pushed_.end());
+  t.usable = true;
+}
+
+uint32_t SceneAssembler::CopyTemplate(const PrefabTemplate& t, uint32_t parent) {
+  const auto root = static_cast<uint32_t>(draft_.objects.size());
+  const uint32_t depth = parent == kNoObject ? 0 : draft_.objects[parent].depth + 1;
+  auto placed = [root](uint32_t i) { return i == kNoObject ? i : i + root; };
+  for (const ObjectDraft& from : t.objects) {
+    ObjectDraft& o = draft_.objects.emplace_back(from);
+    o.parent = placed(o.parent);
+    for (uint32_t& c : o.children) c = placed(c);
+    o.depth += depth;
+    o.instance_doc = instance_doc_;
+    o.instance_node = instance_node_;
+    for (ComponentDraft& c : o.components)
+      for (FieldSource& s : c.sources) {
+        s.scope.root = placed(s.scope.root);
+        s.scope.scene_known = !standalone_;
+      }
+  }
+  draft_.objects[root].parent = parent;
+  if (parent == kNoObject) {
+    draft_.roots.push_back(root);
+  } else {
+    draft_.objects[parent].children.push_back(root);
+  }
+  for (const std::string& name : t.prefabs) pushed_.push_back(*expanded_.emplace(name).first);
+  return root;
 }
 
 bool SceneAssembler::ReadName(const Document& d, NodeId n, std::string& out) {

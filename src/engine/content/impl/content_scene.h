@@ -87,6 +87,17 @@ struct SceneDraft {
   std::string PathOf(uint32_t object) const;
 };
 
+// A prefab as its first instance expanded it, before that instance's own
+// keys: later instances copy it instead of walking the document again. Kept
+// only when that expansion found nothing wrong, so it holds no error that
+// another place would word differently (a path, a chain, a limit).
+struct PrefabTemplate {
+  bool usable = false;               // false: expanded from the document at every instance
+  uint32_t depth = 0;                // of its deepest object below its root
+  std::vector<ObjectDraft> objects;  // [0] is the root; indices relative to it
+  std::vector<std::string> prefabs;  // every prefab it expands, itself first
+};
+
 // Prefab documents by name ("doors/door"); reports missing or broken files
 // once, at the node that names them.
 class PrefabSource {
@@ -94,6 +105,9 @@ class PrefabSource {
   virtual ~PrefabSource() = default;
   virtual const Document* Prefab(std::string_view name, const Document& from, NodeId at,
                                  std::vector<ContentError>& errors) = 0;
+
+  // By prefab name; they point into the documents, so they live as long.
+  std::map<std::string, PrefabTemplate, std::less<>> templates;
 };
 
 // What build.yaml declares for every scene.
@@ -125,6 +139,8 @@ class SceneAssembler {
                        const Scope& scope, bool prefab_root);
   uint32_t NewObject(uint32_t parent, const Document& d, NodeId node);
   uint32_t Placeholder(const Document& d, NodeId node, NodeId prefab, uint32_t parent);
+  void KeepTemplate(PrefabTemplate& t, uint32_t root, size_t first_prefab);
+  uint32_t CopyTemplate(const PrefabTemplate& t, uint32_t parent);
   void ApplyKeys(uint32_t object, const Document& d, NodeId node, const Scope& scope, Mode mode);
   void ApplyTransform(ObjectDraft& o, const Document& d, NodeId node);
   void ApplyComponents(uint32_t object, const Document& d, NodeId list, const Scope& scope,
@@ -144,7 +160,8 @@ class SceneAssembler {
   std::vector<std::string> prefab_stack_;        // instances being expanded, for messages
   std::set<std::string, std::less<>> on_stack_;  // the same, for cycles at any depth
   std::set<std::string, std::less<>> expanded_;
-  bool standalone_ = false;  // checking one prefab file, outside any scene
+  std::vector<std::string_view> pushed_;  // every prefab expanded, in order, for templates
+  bool standalone_ = false;               // checking one prefab file, outside any scene
   const Document* instance_doc_ = nullptr;
   NodeId instance_node_ = kNoNode;
   bool too_many_reported_ = false;
@@ -203,6 +220,8 @@ class DraftReader : public ValueContext {
   const SceneDraft& draft_;
   AssetStore& assets_;
   const ProjectRules& rules_;
+  const TypeInfo* transform_type_;  // looked up once: a lookup by type compares names
+  const TypeInfo* game_object_type_;
   std::vector<ContentError>* errors_ = nullptr;
   const TypeInfo* label_type_ = nullptr;  // messages name the field being read
   const FieldInfo* label_field_ = nullptr;

@@ -33,8 +33,7 @@ std::string NameOf(std::type_index type) {
 }
 
 // First component of the object that is a `type`; kTransform for the Transform.
-int FindComponent(const ObjectDraft& o, const TypeInfo& type) {
-  const TypeInfo* transform = Registry::Instance().Find<Transform>();
+int FindComponent(const ObjectDraft& o, const TypeInfo& type, const TypeInfo* transform) {
   if (transform && transform->IsA(type)) return kTransform;
   for (size_t i = 0; i < o.components.size(); ++i)
     if (o.components[i].type->IsA(type)) return static_cast<int>(i);
@@ -53,7 +52,11 @@ bool RepeatsKey(const Document& d, NodeId map, NodeId key) {
 }  // namespace
 
 DraftReader::DraftReader(const SceneDraft& draft, AssetStore& assets, const ProjectRules& rules)
-    : draft_(draft), assets_(assets), rules_(rules) {}
+    : draft_(draft),
+      assets_(assets),
+      rules_(rules),
+      transform_type_(Registry::Instance().Find<Transform>()),
+      game_object_type_(Registry::Instance().Find<GameObject>()) {}
 
 DraftReader::~DraftReader() = default;
 
@@ -148,7 +151,7 @@ bool DraftReader::ResolveTarget(const Document& d, NodeId path_node, NodeId comp
   }
   out.object = found.object;
   const ObjectDraft& o = draft_.objects[found.object];
-  const TypeInfo* game_object = Registry::Instance().Find<GameObject>();
+  const TypeInfo* game_object = game_object_type_;
 
   const TypeInfo* named = nullptr;
   if (component_node != kNoNode && !d.IsNull(component_node)) {
@@ -184,7 +187,7 @@ bool DraftReader::ResolveTarget(const Document& d, NodeId path_node, NodeId comp
               " names the component that provides it (component: Type)");
     return false;
   }
-  out.component = FindComponent(o, *look_for);
+  out.component = FindComponent(o, *look_for, transform_type_);
   if (!Found(out.component)) {
     if (!o.placeholder)
       Error(d, path_node, draft_.PathOf(found.object) + " has no " + look_for->name + " component");
@@ -278,7 +281,7 @@ bool DraftReader::EventCall(const Document& d, NodeId node, int event_arg_count,
   if (!ok) return false;
 
   const std::string_view type_name = d.Text(component);
-  const TypeInfo* game_object = Registry::Instance().Find<GameObject>();
+  const TypeInfo* game_object = game_object_type_;
   const TypeInfo* type = Registry::Instance().Find(type_name);
   if (!type || (type->kind != TypeKind::Component && type != game_object)) {
     Error(d, component, "unknown component type " + Quote(type_name));
@@ -294,7 +297,7 @@ bool DraftReader::EventCall(const Document& d, NodeId node, int event_arg_count,
   const ObjectDraft& o = draft_.objects[t.object];
   const TypeInfo* actual = type;
   if (type != game_object) {
-    t.component = FindComponent(o, *type);
+    t.component = FindComponent(o, *type, transform_type_);
     if (!Found(t.component)) {
       if (!o.placeholder)
         Error(d, component, draft_.PathOf(t.object) + " has no " + type->name + " component");
@@ -445,7 +448,7 @@ class DraftCheck final : public ContentCheck {
 void DraftChecker::CheckRequirements(const CheckedDraft& checked,
                                      std::vector<ContentError>& errors) {
   // The scratch world goes with its objects; the real build makes its own.
-  World scratch;
+  World scratch{World::NoSystems{}};
   DraftBuilder built(checked, assets_, rules_);
   scratch.BuildInert([&](World& w) { built.Build(w); });
   for (size_t i = 0; i < draft_.objects.size(); ++i) {

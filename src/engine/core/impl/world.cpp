@@ -58,6 +58,8 @@ World::World() : tweens_(std::make_unique<TweenSystem>()) {
   }
 }
 
+World::World(NoSystems) : tweens_(std::make_unique<TweenSystem>()) { LiveWorlds().push_back(this); }
+
 World::~World() {
   // Tear down as a scene unload would: OnDisable and OnDestroy run, routines stop.
   for (GameObject* root : roots_) root->dont_destroy_on_load_ = false;
