@@ -92,6 +92,65 @@ TEST_F(ContentLibraryTest, DeploySettingsComeFromTheFileOrTheEnvironment) {
   EXPECT_EQ(library->Deploy("ads.interstitial"), "unit-1");
 }
 
+// Secrets such as ad unit ids are named in scenes and prefabs by key, so the
+// values live with the deployment (and reports mask them).
+TEST_F(ContentLibraryTest, ScenesNameDeploySettingsByKey) {
+  Write("deploy.yaml", "ads:\n  units:\n    start: 00aa11bb22cc33dd\n    win: 44ee55ff66aa77bb\n");
+  Write("prefabs/p.yaml",
+        "name: P\ncomponents:\n  - TestProbe: {label: {deploy: ads.units.win}}\n");
+  constexpr const char* kScene = R"(
+objects:
+  - name: A
+    components:
+      - TestProbe:
+          label: {deploy: ads.units.start}
+          OnDone: [{target: /A, component: TestReceiver, method: SetText, argument: {deploy: ads.units.win}}]
+      - TestReceiver
+  - prefab: p
+)";
+  ASSERT_TRUE(Build(kScene)) << ErrorText();
+  EXPECT_EQ(Get<TestProbe>("/A")->label, "00aa11bb22cc33dd");
+  EXPECT_EQ(Get<TestProbe>("/P")->label, "44ee55ff66aa77bb");
+  Get<TestProbe>("/A")->OnDone.Invoke();
+  EXPECT_EQ(Get<TestReceiver>("/A")->calls, std::vector<std::string>{"SetText 44ee55ff66aa77bb"});
+  setenv("REACH_DEPLOY_ADS_UNITS_START", "8899aabbccddeeff", 1);
+  ASSERT_TRUE(Build(kScene)) << ErrorText();
+  unsetenv("REACH_DEPLOY_ADS_UNITS_START");
+  EXPECT_EQ(Get<TestProbe>("/A")->label, "8899aabbccddeeff");
+
+  Write("assets/items/i.yaml", "type: TestItem\nfields: {itemName: {deploy: ads.units.win}}\n");
+  const struct {
+    const char* value;
+    int column;
+    const char* message;
+  } cases[] = {
+      {"{deploy: ads.units.lose}", 47,
+       "TestProbe.label: no deployment setting \"ads.units.lose\" (deploy.yaml, or "
+       "$REACH_DEPLOY_ADS_UNITS_LOSE)"},
+      {"{deploy: ads.units}", 47, "no deployment setting \"ads.units\""},
+      {"{deploy: }", 47, "expected a deployment setting's name"},
+      {"{deploy: [a]}", 47, "expected a deployment setting's name"},
+      {"{deploy: ads.units.win, key: 1}", 62, "unknown key \"key\" in a deployment setting"},
+      {"{dploy: ads.units.win}", 38, "expected a string"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_FALSE(Build("objects:\n  - name: A\n    components: [{TestProbe: {label: " +
+                       std::string(c.value) + "}}]\n"));
+    ASSERT_EQ(errors_.size(), 1u) << ErrorText();
+    EXPECT_EQ(errors_[0].line, 3);
+    EXPECT_EQ(errors_[0].column, c.column) << ErrorText();
+    EXPECT_NE(errors_[0].message.find(c.message), std::string::npos) << ErrorText();
+  }
+  // Assets are shared by every deployment's build: they name none.
+  EXPECT_EQ(library_->Asset("items/i"), nullptr);
+  const std::vector<ContentError> lint = Open()->Lint();
+  ASSERT_EQ(lint.size(), 1u);
+  EXPECT_EQ(lint[0].ToString(),
+            "content/assets/items/i.yaml:2:29: TestItem.itemName: deployment settings are named "
+            "in scenes and prefabs only");
+}
+
 TEST_F(ContentLibraryTest, AssetsAreLoadedOnceAndSharedByIdentity) {
   Write(
       "assets/items/market_key.yaml",

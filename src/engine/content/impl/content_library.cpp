@@ -263,7 +263,7 @@ bool ContentLibrary::Impl::Prepare(const Document& doc, std::vector<ContentError
   SceneAssembler(draft, prefabs, rules, errors).AddScene(doc);
   step(0.3f);
   const std::optional<CheckedDraft> checked =
-      DraftChecker(draft, *assets, rules).Check(errors, true, before);
+      DraftChecker(draft, *assets, rules, deploy).Check(errors, true, before);
   step(0.55f);
   if (!checked) {
     Normalize(errors, before);
@@ -272,7 +272,7 @@ bool ContentLibrary::Impl::Prepare(const Document& doc, std::vector<ContentError
   if (!world) return true;
   for (int i = 0; i < LayerTable::kCount; ++i)
     world->layers().Define(i, rules.layers.LayerToName(i));
-  DraftBuilder builder(*checked, *assets, rules);
+  DraftBuilder builder(*checked, *assets, rules, deploy);
   if (world->constructing()) {
     builder.Build(*world);
     step(0.8f);
@@ -400,7 +400,7 @@ void ContentLibrary::Impl::LintPrefabs(PrefabFiles& prefabs, std::vector<Content
     assembler.AddPrefab(*doc, name);
     // What a prefab leaves open, its instances may fill: required fields are
     // checked where it is used.
-    (void)DraftChecker(draft, *assets, rules).Check(errors, false, before);
+    (void)DraftChecker(draft, *assets, rules, deploy).Check(errors, false, before);
     checked.insert(assembler.expanded().begin(), assembler.expanded().end());
     Normalize(errors, before);
   }

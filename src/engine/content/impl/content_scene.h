@@ -27,6 +27,7 @@ class World;
 namespace reach::content {
 
 class AssetStore;
+class DeploySettings;
 
 inline constexpr uint32_t kNoObject = UINT32_MAX;
 // Objects one scene or prefab may expand to, and how deep they may nest
@@ -189,7 +190,8 @@ bool IsValidContentName(std::string_view name);
 // while building: a built draft was checked first).
 class DraftReader : public ValueContext {
  public:
-  DraftReader(const SceneDraft& draft, AssetStore& assets, const ProjectRules& rules);
+  DraftReader(const SceneDraft& draft, AssetStore& assets, const ProjectRules& rules,
+              const DeploySettings& deploy);
   ~DraftReader() override;
 
   void Error(const Document& doc, NodeId at, std::string message) override;
@@ -199,6 +201,7 @@ class DraftReader : public ValueContext {
                                              std::type_index want) override;
   bool EventCall(const Document& doc, NodeId node, int event_arg_count,
                  PersistentCall* out) override;
+  std::optional<std::string> DeploySetting(const Document& doc, NodeId key) override;
   const LayerTable& layers() const override { return rules_.layers; }
 
  protected:
@@ -220,6 +223,7 @@ class DraftReader : public ValueContext {
   const SceneDraft& draft_;
   AssetStore& assets_;
   const ProjectRules& rules_;
+  const DeploySettings& deploy_;
   const TypeInfo* transform_type_;  // looked up once: a lookup by type compares names
   const TypeInfo* game_object_type_;
   std::vector<ContentError>* errors_ = nullptr;
@@ -268,8 +272,9 @@ class DraftChecker final : public DraftReader {
 // order first, then every field (references may point forward).
 class DraftBuilder final : public DraftReader {
  public:
-  DraftBuilder(const CheckedDraft& checked, AssetStore& assets, const ProjectRules& rules)
-      : DraftReader(checked.draft(), assets, rules) {}
+  DraftBuilder(const CheckedDraft& checked, AssetStore& assets, const ProjectRules& rules,
+               const DeploySettings& deploy)
+      : DraftReader(checked.draft(), assets, rules, deploy) {}
 
   // Call inside World::Build (or BuildInert).
   void Build(World& world);

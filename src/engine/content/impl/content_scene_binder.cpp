@@ -11,6 +11,7 @@
 #include "engine/content/content_check.h"
 #include "engine/content/impl/asset_store.h"
 #include "engine/content/impl/content_scene.h"
+#include "engine/content/deploy_settings.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -51,10 +52,12 @@ bool RepeatsKey(const Document& d, NodeId map, NodeId key) {
 
 }  // namespace
 
-DraftReader::DraftReader(const SceneDraft& draft, AssetStore& assets, const ProjectRules& rules)
+DraftReader::DraftReader(const SceneDraft& draft, AssetStore& assets, const ProjectRules& rules,
+                         const DeploySettings& deploy)
     : draft_(draft),
       assets_(assets),
       rules_(rules),
+      deploy_(deploy),
       transform_type_(Registry::Instance().Find<Transform>()),
       game_object_type_(Registry::Instance().Find<GameObject>()) {}
 
@@ -360,6 +363,16 @@ void DraftBuilder::Listener(const Target& t, const MethodInfo& method, MethodArg
   out->argument = std::move(arg);
 }
 
+std::optional<std::string> DraftReader::DeploySetting(const Document& d, NodeId key) {
+  const std::string_view name = d.Text(key);
+  std::optional<std::string> value = deploy_.Get(name);
+  if (!value)
+    Error(d, key,
+          "no deployment setting " + Quote(name) + " (deploy.yaml, or $" +
+              DeploySettings::EnvironmentName(name) + ")");
+  return value;
+}
+
 void DraftBuilder::Build(World& world) {
   const size_t n = draft_.objects.size();
   created_.assign(n, nullptr);
@@ -449,7 +462,7 @@ void DraftChecker::CheckRequirements(const CheckedDraft& checked,
                                      std::vector<ContentError>& errors) {
   // The scratch world goes with its objects; the real build makes its own.
   World scratch{World::NoSystems{}};
-  DraftBuilder built(checked, assets_, rules_);
+  DraftBuilder built(checked, assets_, rules_, deploy_);
   scratch.BuildInert([&](World& w) { built.Build(w); });
   for (size_t i = 0; i < draft_.objects.size(); ++i) {
     const ObjectDraft& o = draft_.objects[i];

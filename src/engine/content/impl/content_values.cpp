@@ -32,6 +32,29 @@ bool Expected(ValueContext& ctx, const Document& d, NodeId n, std::string_view w
 
 bool IsPlain(const Document& d, NodeId n) { return d.IsScalar(n) && !d[n].quoted; }
 
+// A text that is a deployment's secret (an ad unit id) stays out of content,
+// which names it by key; reports mask the value.
+bool IsDeployed(const Document& d, NodeId n) {
+  return d.IsMap(n) && d.Find(n, "deploy") != kNoNode;
+}
+
+std::optional<std::string> ReadDeployed(const Document& d, NodeId n, ValueContext& ctx) {
+  bool ok = true;
+  d.ForEachEntry(n, [&](NodeId k, NodeId) {
+    if (d.Text(k) != "deploy") {
+      ctx.Error(d, k, "unknown key " + Quote(d.Text(k)) + " in a deployment setting (deploy:)");
+      ok = false;
+    }
+  });
+  const NodeId key = d.Find(n, "deploy");
+  if (!d.IsScalar(key) || d.Text(key).empty()) {
+    Expected(ctx, d, key, "a deployment setting's name (ads.unitId)");
+    return std::nullopt;
+  }
+  if (!ok) return std::nullopt;
+  return ctx.DeploySetting(d, key);
+}
+
 // Repeated keys in one mapping: YAML leaves them to the application.
 class KeySet {
  public:
@@ -427,6 +450,12 @@ bool ReadMethodArg(ArgKind kind, std::type_index object_type, const Document& d,
       break;
     }
     case ArgKind::String:
+      if (IsDeployed(d, n)) {
+        auto text = ReadDeployed(d, n, ctx);
+        if (!text) return false;
+        arg = MethodArg::String(std::move(*text));
+        break;
+      }
       if (!d.IsScalar(n) && !d.IsNull(n)) return Expected(ctx, d, n, "a string argument");
       arg = MethodArg::String(std::string(d.Text(n)));
       break;
@@ -448,6 +477,11 @@ bool ReadMethodArg(ArgKind kind, std::type_index object_type, const Document& d,
   }
   if (out) *out = std::move(arg);
   return true;
+}
+
+std::optional<std::string> ValueContext::DeploySetting(const Document& doc, NodeId key) {
+  Error(doc, key, "deployment settings are named in scenes and prefabs only");
+  return std::nullopt;
 }
 
 bool ReadValue(const TypeDesc& type, const Document& d, NodeId n, void* dest, ValueContext& ctx) {
@@ -481,6 +515,12 @@ bool ReadValue(const TypeDesc& type, const Document& d, NodeId n, void* dest, Va
       return true;
     }
     case ValueKind::String:
+      if (IsDeployed(d, n)) {
+        auto text = ReadDeployed(d, n, ctx);
+        if (!text) return false;
+        if (dest) *static_cast<std::string*>(dest) = std::move(*text);
+        return true;
+      }
       if (!d.IsScalar(n) && !d.IsNull(n)) return Expected(ctx, d, n, "a string");
       if (dest) static_cast<std::string*>(dest)->assign(d.Text(n));
       return true;

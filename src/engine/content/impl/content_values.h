@@ -33,6 +33,9 @@ class ValueContext {
   // One listener `{target, component, method, argument}`; fills `out` when applying.
   virtual bool EventCall(const Document& doc, NodeId node, int event_arg_count,
                          PersistentCall* out) = 0;
+  // The text of `{deploy: setting.name}` (the key node given), or nullopt
+  // after reporting an error. Only scenes and prefabs name deployment settings.
+  virtual std::optional<std::string> DeploySetting(const Document& doc, NodeId key);
   virtual const LayerTable& layers() const = 0;
 };
 
