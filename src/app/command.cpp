@@ -29,13 +29,6 @@ struct UsageError {
   std::string message;
 };
 
-// Ranges of the run's numbers: beyond them a run is a mistake, not a test
-// (a frame of 1e-30 s, or 1e300 s of game time, never ends or never starts).
-constexpr double kMinDt = 1e-4;
-constexpr double kMaxDt = 1.0;
-constexpr double kMaxSeconds = 1e6;
-constexpr int64_t kMaxFrames = 1'000'000'000;
-
 // `what` names the value and its range in words: "seconds per frame from 0.0001 to 1".
 double ParseNumberIn(const char* option, const std::string& text, double min, double max,
                      const char* what) {
@@ -46,12 +39,6 @@ double ParseNumberIn(const char* option, const std::string& text, double min, do
       value > max)
     throw UsageError{fmt::format("{} \"{}\": expected {}", option, Printable(text), what)};
   return value;
-}
-
-bool HasControlCharacter(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
-  return false;
 }
 
 void CheckDataDir(const std::optional<fs::path>& dir) {

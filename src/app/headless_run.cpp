@@ -94,6 +94,12 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
+bool HasControlCharacter(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
 std::string MaskSecrets(std::string text, const std::vector<std::string>& secrets) {
   constexpr std::string_view kMask = "(secret)";
   for (const std::string& secret : secrets) {

@@ -86,6 +86,17 @@ struct RunOptions {
   std::function<bool(World&)> finish;
 };
 
+// Ranges of a run's numbers, from the command line or a recording: beyond
+// them a run is a mistake, not a test (a frame of 1e-30 s, or 1e300 s of game
+// time, never ends or never starts).
+inline constexpr double kMinDt = 1e-4;
+inline constexpr double kMaxDt = 1.0;
+inline constexpr double kMaxSeconds = 1e6;
+inline constexpr int64_t kMaxFrames = 1'000'000'000;
+
+// A byte below 0x20, or DEL: refused in setting keys, which reports print one a line.
+bool HasControlCharacter(std::string_view text);
+
 // Text from outside (an argument, a stored key) made safe for one output
 // line: control bytes as \xNN, cut after 200 characters.
 std::string Printable(std::string_view text);

@@ -27,6 +27,8 @@ constexpr std::string_view kMagic = "#! reach recording 1";
 constexpr std::string_view kHeaderPrefix = "#! ";
 constexpr uint64_t kFnvBasis = 0xcbf29ce484222325ull;
 constexpr uint64_t kFnvPrime = 0x100000001b3ull;
+// Larger than any display: a recorded window of this size is not a play.
+constexpr int kMaxScreenSide = 16384;
 
 uint64_t Fnv(uint64_t hash, std::string_view bytes) {
   for (const char c : bytes) {
@@ -101,7 +103,7 @@ PlayRecorder::PlayRecorder(fs::path file, std::ofstream out)
 std::unique_ptr<PlayRecorder> PlayRecorder::Open(const fs::path& file, std::string& error) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (!out) {
-    error = "can't write " + file.string();
+    error = "can't write " + Printable(file.string());
     return nullptr;
   }
   return std::unique_ptr<PlayRecorder>(new PlayRecorder(file, std::move(out)));
@@ -268,12 +270,18 @@ std::optional<Recording> ReadRecording(const fs::path& file, std::ostream& err) 
     err << kReportPrefix << "error: " << error << '\n';
     return std::nullopt;
   }
-  const std::string label = file.string();
+  const std::string label = Printable(file.string());
   Recording rec;
   bool ok = true, magic = false;
+  size_t shown = 0, more = 0;  // a file of bad lines says so in bounded output
   auto fail = [&](int line, const std::string& message) {
-    err << label << ':' << line << ": " << message << '\n';
     ok = false;
+    if (shown == kMaxInputScriptErrors) {
+      ++more;
+      return;
+    }
+    ++shown;
+    err << label << ':' << line << ": " << message << '\n';
   };
   std::istringstream lines(text);
   std::string line;
@@ -296,12 +304,15 @@ std::optional<Recording> ReadRecording(const fs::path& file, std::ostream& err) 
     } else if (key == "seed" && w.size() == 2) {
       good = ParseWord(w[1], rec.seed);
     } else if (key == "dt" && w.size() == 2) {
-      good = ParseWord(w[1], rec.dt) && rec.dt > 0 && rec.dt <= 1;
+      // The command line's range: a 1e-30 s frame would never reach the input's end.
+      double dt = 0;
+      good = ParseWord(w[1], dt) && dt >= kMinDt && dt <= kMaxDt;
+      rec.dt = static_cast<float>(dt);
     } else if (key == "content" && w.size() == 2) {
       rec.content = std::string(w[1]);
     } else if (key == "screen" && w.size() == 3) {
       good = ParseWord(w[1], rec.width) && ParseWord(w[2], rec.height) && rec.width > 0 &&
-             rec.height > 0;
+             rec.height > 0 && rec.width <= kMaxScreenSide && rec.height <= kMaxScreenSide;
     } else if (key == "adverts" && w.size() == 2 && (w[1] == "player" || w[1] == "auto")) {
       rec.player_closes_ads = w[1] == "player";
     } else if (key == "setting" && w.size() >= 3) {
@@ -310,21 +321,24 @@ std::optional<Recording> ReadRecording(const fs::path& file, std::ostream& err) 
       const size_t from = line.find(w[1]), to = line.rfind(w.back());
       s.key = line.substr(from, to - from);
       while (!s.key.empty() && (s.key.back() == ' ' || s.key.back() == '\t')) s.key.pop_back();
-      good = ParseWord(w.back(), s.value) && !s.key.empty();
+      good = ParseWord(w.back(), s.value) && !s.key.empty() && !HasControlCharacter(s.key);
       rec.settings.push_back(std::move(s));
     } else if (key == "end" && w.size() == 6 && w[1] == "frames" && w[3] == "log") {
       int64_t frames = 0;
       uint64_t log_lines = 0;
-      good = ParseWord(w[2], frames) && ParseWord(w[4], log_lines) && frames >= 0;
+      good = ParseWord(w[2], frames) && ParseWord(w[4], log_lines) && frames >= 0 &&
+             frames <= kMaxFrames;
       rec.frames = frames;
       rec.log_lines = log_lines;
       rec.log_digest = std::string(w[5]);
     } else {
-      fail(number, fmt::format("unknown recording line \"{}\"", line));
+      fail(number, fmt::format("unknown recording line \"{}\"", Printable(line)));
       continue;
     }
-    if (!good) fail(number, fmt::format("bad recording line \"{}\"", line));
+    if (!good) fail(number, fmt::format("bad recording line \"{}\"", Printable(line)));
   }
+  if (more > 0)
+    err << kReportPrefix << fmt::format("error: and {} more bad lines in {}\n", more, label);
   if (!magic) {
     fail(1, fmt::format("not a recording (its first line is not \"{}\")", kMagic));
     return std::nullopt;

@@ -218,6 +218,15 @@ TEST_F(RecordingTest, BadRecordingsAreRefusedWithTheirLines) {
       {"#! reach recording 1\n#! scene A\n#! colour red\n", ":3: unknown recording line"},
       {"#! reach recording 1\n#! dt 0.02\n", "names no scene"},
       {"#! reach recording 1\n#! scene A\n0 key sideways G\n", ":3: expected \"down\" or \"up\""},
+      // Once these replayed for ever: frames too short to reach the input's end, or too many.
+      {"#! reach recording 1\n#! scene A\n#! dt 1e-30\n", ":3: bad recording line"},
+      {"#! reach recording 1\n#! scene A\n#! end frames 9000000000000000000 log 0 0\n",
+       ":3: bad recording line"},
+      {"#! reach recording 1\n#! scene A\n#! screen 2000000000 1080\n", ":3: bad recording line"},
+      {"#! reach recording 1\n#! scene A\n#! setting a\x1b[2Jb 3\n",
+       ":3: bad recording line \"#! setting a\\x1b[2Jb 3\""},
+      {"#! reach recording 1\n#! scene A\n#! bogus \x01\n",
+       ":3: unknown recording line \"#! bogus \\x01\""},
   };
   for (const Case& c : cases) {
     std::ofstream(file_) << c.text;
@@ -225,6 +234,17 @@ TEST_F(RecordingTest, BadRecordingsAreRefusedWithTheirLines) {
     EXPECT_FALSE(ReadRecording(file_, err)) << c.text;
     EXPECT_NE(err.str().find(c.message), std::string::npos) << c.text << "\n" << err.str();
   }
+
+  // A million bad lines: the first hundred, then a count.
+  std::string flood = "#! reach recording 1\n#! scene A\n";
+  for (int i = 0; i < 1'000'000; ++i) flood += "#!x\n";
+  std::ofstream(file_, std::ios::trunc) << flood;
+  std::ostringstream err;
+  EXPECT_FALSE(ReadRecording(file_, err));
+  const std::string text = err.str();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 101);
+  EXPECT_NE(text.find("reach: error: and 999900 more bad lines in "), std::string::npos)
+      << text.substr(text.size() - 200);
 }
 
 }  // namespace
