@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -90,6 +91,15 @@ fs::path MakeStoreFile(const fs::path& dir) {
   auto store = SettingsStore::Open(dir);
   for (int i = 0; i < 50; ++i) store->SetInt("key" + std::to_string(i), i);
   return dir / SettingsStore::kFileName;
+}
+
+// The game's store with `sql` run in it: what a hostile copy of a save holds.
+void PlantInStore(const fs::path& dir, const char* sql) {
+  const fs::path file = MakeStoreFile(dir);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
 }
 
 TEST(SettingsStoreTest, ValuesSurviveReopenAndReachDiskBeforeClose) {
@@ -243,6 +253,21 @@ TEST(SettingsStoreTest, CorruptStoreIsMovedAsideAndFreshStoreWorks) {
          bytes[18] = bytes[19] = 1;
          WriteBytes(dir / "settings.sqlite3", bytes);
        }},
+      // Valid databases that would run what they hold on the store's writes.
+      {"a trigger on the settings table",
+       [](const fs::path& dir) {
+         PlantInStore(dir,
+                      "CREATE TRIGGER t AFTER INSERT ON settings BEGIN DELETE FROM settings; END");
+       }},
+      {"a settings table with a check of its own",
+       [](const fs::path& dir) {
+         PlantInStore(dir,
+                      "DROP TABLE settings; CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, "
+                      "value INTEGER NOT NULL CHECK (length(hex(zeroblob(value))) > 0)) WITHOUT "
+                      "ROWID");
+       }},
+      {"a view beside the settings table",
+       [](const fs::path& dir) { PlantInStore(dir, "CREATE VIEW v AS SELECT * FROM settings"); }},
   };
   for (const CorruptCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -201,15 +201,28 @@ struct SettingsStore::Db {
     }
 
     int tables = 0;
-    bool has_settings = false;
-    rc = Run(conn, "SELECT name FROM sqlite_master WHERE type = 'table'", [&](sqlite3_stmt* s) {
-      ++tables;
-      has_settings = has_settings || ColumnText(s, 0) == "settings";
+    bool has_settings = false, foreign = false;
+    rc = Run(conn, "SELECT type, name, sql FROM sqlite_master", [&](sqlite3_stmt* s) {
+      const bool table = ColumnText(s, 0) == "table";
+      tables += table ? 1 : 0;
+      if (table && ColumnText(s, 1) == "settings") {
+        has_settings = true;
+        // A CHECK or DEFAULT of another definition would run on our writes.
+        foreign = foreign || ColumnText(s, 2) != kCreateTable;
+      } else {
+        foreign = true;
+      }
       return true;
     });
     if (rc != SQLITE_OK) return Fail(rc, why);
     if (!has_settings && tables > 0) {
       *why = "it holds other tables but no settings table";
+      return Outcome::kInvalid;
+    }
+    // Anything else in the file (a trigger, a view, an index) runs with our
+    // writes too: a planted trigger can loop for ever on every SetInt.
+    if (foreign) {
+      *why = "it holds more than the settings table this store makes";
       return Outcome::kInvalid;
     }
 
