@@ -8,10 +8,13 @@ The inputs are made in a temporary directory; the game's content/ must be
 beside this script's repository (for the run cases)."""
 
 import argparse
+import base64
+import json
 import os
 import resource
 import shutil
 import signal
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -45,6 +48,63 @@ def prefab_chain(root, name, n):
     return content_dir(root, name, "objects:\n  - prefab: p0\n", prefabs)
 
 
+def variant_chain(root, name, n):
+    # Each prefab's root is the next one's instance: prefabs nest, objects don't.
+    prefabs = {}
+    for i in range(n):
+        prefabs["p%d" % i] = "name: P%d\n" % i + ("prefab: p%d\n" % (i + 1) if i + 1 < n else "")
+    return content_dir(root, name, "objects:\n  - prefab: p0\n", prefabs)
+
+
+def recording(root, name, header, body=""):
+    path = os.path.join(root, name + ".recording")
+    with open(path, "w") as f:
+        f.write("#! reach recording 1\n#! scene MC_maps\n" + header + body)
+    return path
+
+
+def model_dir(root, name, gltf):
+    d = content_dir(root, name, "objects:\n  - name: A\n")
+    os.makedirs(os.path.join(d, "assets", "models"))
+    with open(os.path.join(d, "assets", "models", "m.gltf"), "w") as f:
+        json.dump(gltf, f)
+    with open(os.path.join(d, "assets", "models", "m.yaml"), "w") as f:
+        f.write("type: Model\nfields: {file: models/m.gltf}\n")
+    return d
+
+
+def gltf(**changes):
+    data = "data:application/octet-stream;base64," + base64.b64encode(bytes(84)).decode()
+    g = {"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+         "nodes": [{"name": "Root", "mesh": 0}],
+         "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+         "buffers": [{"byteLength": 84, "uri": data}],
+         "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 84, "byteStride": 16}],
+         "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+                        "min": [0, 0, 0], "max": [1, 1, 0]}]}
+    for key, value in changes.items():
+        if key == "view_buffer":
+            g["bufferViews"][0]["buffer"] = value
+        elif key == "count":
+            g["accessors"][0]["count"] = value
+        elif key == "depth":
+            g["nodes"] = [{"children": [i + 1]} for i in range(value)] + [{"mesh": 0}]
+    return g
+
+
+def planted_store(root, binary):
+    # The game's own store, then a trigger that empties it on every write.
+    data = os.path.join(root, "planted")
+    subprocess.run([binary, "run", "--content", os.path.join(REPO, "content"), "--data-dir", data,
+                    "--scene", "MC_maps", "--frames", "1", "--set", "chapter=3"],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+    db = sqlite3.connect(os.path.join(data, "settings.sqlite3"))
+    db.execute("CREATE TRIGGER t AFTER INSERT ON settings BEGIN DELETE FROM settings; END")
+    db.commit()
+    db.close()
+    return data
+
+
 def alias_bomb():
     lines = ["# " + "x" * (8 << 20), "a0: &a0 [x, x, x, x, x, x, x, x, x, x]"]
     for i in range(1, 10):
@@ -52,7 +112,7 @@ def alias_bomb():
     return "\n".join(lines) + "\n"
 
 
-def cases(root):
+def cases(root, binary):
     game = os.path.join(REPO, "content")
     data = os.path.join(root, "data")
     run = ["run", "--content", game, "--data-dir", data, "--scene", "MC_maps"]
@@ -77,6 +137,26 @@ def cases(root):
     yield ('run --data-dir ""', ["run", "--content", game, "--data-dir", "", "--scene", "MC_maps",
                                  "--frames", "1"])
     yield ("run --set 'a<newline>b=1'", run + ["--frames", "1", "--set", "a\nb=1"])
+    yield ("chain of 20,000 prefab variants: run",
+           ["run", "--content", variant_chain(root, "variants", 20000), "--data-dir", data,
+            "--scene", "Hostile", "--frames", "1"])
+    yield ("chain of 20,000 prefab variants: lint", ["lint", os.path.join(root, "variants")])
+    replay = ["run", "--content", game, "--data-dir", data, "--replay"]
+    yield ("recording with #! dt 1e-30", replay + [recording(root, "dt", "#! dt 1e-30\n",
+                                                              "5 key down G\n")])
+    yield ("recording of 9e18 frames",
+           replay + [recording(root, "frames", "#! end frames 9000000000000000000 log 0 0\n")])
+    yield ("recording with 1 M bad header lines", replay + [recording(root, "flood", "#!x\n" * 10**6)])
+    yield ("recording line with a NUL byte", replay + [recording(root, "nul", "#! bogus \0\n")])
+    yield ("model: a view of a buffer that isn't there: lint",
+           ["lint", model_dir(root, "model_buffer", gltf(view_buffer=7))])
+    yield ("model: a count whose span wraps around: lint",
+           ["lint", model_dir(root, "model_count", gltf(count=2**60 + 1))])
+    yield ("model: 100,000 nested nodes: lint",
+           ["lint", model_dir(root, "model_deep", gltf(depth=100000))])
+    yield ("store with a planted trigger: run --set",
+           ["run", "--content", game, "--data-dir", planted_store(root, binary), "--scene",
+            "MC_maps", "--frames", "1", "--set", "breakGlass=1", "--print-settings"])
 
 
 def measure(binary, args, timeout, mem_mb):
@@ -121,7 +201,7 @@ def main():
     try:
         print("| input | exit | time | peak memory | first line |")
         print("|---|---|---|---|---|")
-        for name, args in cases(root):
+        for name, args in cases(root, os.path.abspath(a.reach)):
             if a.only and a.only not in name:
                 continue
             code, wall, rss, first = measure(os.path.abspath(a.reach), args, a.timeout, a.mem_limit_mb)

@@ -61,8 +61,13 @@ class Model final : public Object {
  public:
   static void Reflect(TypeBuilder<Model>& t);
 
+  // Budgets of one model file (the game's largest is 30 KB).
+  static constexpr uintmax_t kMaxFileBytes = 64u << 20;
+  static constexpr int kMaxNodeDepth = 256;
+
   // Reads a .glb (or .gltf) file; false, with the reason, when it can't be
-  // used. Replaces what was read before.
+  // used (a file or node tree past the budgets above among them). Replaces
+  // what was read before.
   bool Load(const std::filesystem::path& file, std::string& error);
   // After content set the fields: reads `file` (relative to content/assets).
   bool ReadFile(const std::filesystem::path& assets_dir, std::string& error);

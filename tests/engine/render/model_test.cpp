@@ -89,6 +89,32 @@ TEST(Model, RefusesBrokenFilesWithAReason) {
          t.replace(t.find("\"indices\":1"), 11, "\"indices\":9");
          return t;
        }()},
+      // Once a crash each: a view of a buffer that isn't there, and a count
+      // whose byte span wrapped around past the bounds check.
+      {"buffer.gltf",
+       [] {
+         std::string t = kTriangle;
+         t.replace(t.find("{\"buffer\":0"), 11, "{\"buffer\":7");
+         return t;
+       }()},
+      {"count.gltf",
+       [] {
+         std::string t = kTriangle;
+         t.replace(t.find("\"byteLength\":36}"), 16, "\"byteLength\":36,\"byteStride\":16}");
+         t.replace(t.find("\"count\":3,\"type\":\"VEC3\""), 9, "\"count\":1152921504606846977");
+         return t;
+       }()},
+      // Once a minute and 5 GB for 100,000 levels: every path repeats its parent's.
+      {"deep.gltf",
+       [] {
+         std::string nodes;
+         for (int i = 0; i < 300; ++i) nodes += "{\"children\":[" + std::to_string(i + 1) + "]},";
+         std::string t = kTriangle;
+         const size_t from = t.find("\"nodes\":[{");
+         t.replace(from, t.find("]}],", from) + 3 - from,
+                   "\"nodes\":[" + nodes + "{\"name\":\"Tri\",\"mesh\":0}]");
+         return t;
+       }()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -33,9 +33,19 @@ bool ReadFloats(const tinygltf::Model& m, int index, int width, std::vector<floa
     return false;
   }
   const tinygltf::BufferView& v = m.bufferViews[static_cast<size_t>(a.bufferView)];
+  if (v.buffer < 0 || v.buffer >= static_cast<int>(m.buffers.size())) {
+    error = "accessor " + std::to_string(index) + " has no buffer";
+    return false;
+  }
   const tinygltf::Buffer& b = m.buffers[static_cast<size_t>(v.buffer)];
   const int component = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
   const size_t stride = v.byteStride ? v.byteStride : static_cast<size_t>(component * width);
+  // Each term bounded by the buffer first, so no product can wrap around.
+  if (component <= 0 || stride > 256 || v.byteOffset > b.data.size() ||
+      a.byteOffset > b.data.size() || a.count > b.data.size()) {
+    error = "accessor " + std::to_string(index) + " runs past its buffer";
+    return false;
+  }
   const size_t start = v.byteOffset + a.byteOffset;
   if (a.count > 0 &&
       start + stride * (a.count - 1) + static_cast<size_t>(component * width) > b.data.size()) {
@@ -87,10 +97,19 @@ bool ReadIndices(const tinygltf::Model& m, int index, size_t vertex_count,
     return false;
   }
   const tinygltf::BufferView& v = m.bufferViews[static_cast<size_t>(a.bufferView)];
+  if (v.buffer < 0 || v.buffer >= static_cast<int>(m.buffers.size())) {
+    error = "an index accessor has no buffer";
+    return false;
+  }
   const tinygltf::Buffer& b = m.buffers[static_cast<size_t>(v.buffer)];
   const int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
+  if (size <= 0 || v.byteOffset > b.data.size() || a.byteOffset > b.data.size() ||
+      a.count > b.data.size()) {
+    error = "an index accessor runs past its buffer";
+    return false;
+  }
   const size_t start = v.byteOffset + a.byteOffset;
-  if (size <= 0 || start + a.count * static_cast<size_t>(size) > b.data.size()) {
+  if (start + a.count * static_cast<size_t>(size) > b.data.size()) {
     error = "an index accessor runs past its buffer";
     return false;
   }
@@ -150,12 +169,28 @@ const ModelAnimation* Model::FindAnimation(std::string_view name) const {
 }
 
 bool Model::Load(const std::filesystem::path& file, std::string& error) {
+  // A file refused half way leaves nothing half read.
+  struct Reset {
+    Model& model;
+    bool keep = false;
+    ~Reset() {
+      if (keep) return;
+      model.nodes_.clear();
+      model.materials_.clear();
+      model.animations_.clear();
+    }
+  } reset{*this};
   nodes_.clear();
   materials_.clear();
   animations_.clear();
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
     error = "no such file";
+    return false;
+  }
+  if (const auto bytes = std::filesystem::file_size(file, ec); !ec && bytes > kMaxFileBytes) {
+    error = "file too large (" + std::to_string(bytes >> 20) + " MB; at most " +
+            std::to_string(kMaxFileBytes >> 20) + " MB)";
     return false;
   }
   tinygltf::TinyGLTF loader;
@@ -215,6 +250,7 @@ bool Model::Load(const std::filesystem::path& file, std::string& error) {
          it != m.scenes[static_cast<size_t>(scene)].nodes.rend(); ++it)
       todo.emplace_back(*it, -1);
   std::vector<int> engine_index(m.nodes.size(), -1);
+  std::vector<int> depth_of;  // by engine index
   while (!todo.empty()) {
     const auto [g, parent] = todo.back();
     todo.pop_back();
@@ -224,6 +260,12 @@ bool Model::Load(const std::filesystem::path& file, std::string& error) {
       return false;
     }
     const tinygltf::Node& src = m.nodes[static_cast<size_t>(g)];
+    // Paths repeat their parents' (quadratic in depth), and scenes nest as deep.
+    const int depth = parent >= 0 ? depth_of[static_cast<size_t>(parent)] + 1 : 0;
+    if (depth >= kMaxNodeDepth) {
+      error = "the node tree nests deeper than " + std::to_string(kMaxNodeDepth) + " levels";
+      return false;
+    }
     ModelNode node;
     node.name = src.name.empty() ? "node" + std::to_string(g) : src.name;
     node.parent = parent;
@@ -296,6 +338,7 @@ bool Model::Load(const std::filesystem::path& file, std::string& error) {
     const int index = static_cast<int>(nodes_.size());
     engine_index[static_cast<size_t>(g)] = index;
     nodes_.push_back(std::move(node));
+    depth_of.push_back(depth);
     for (auto it = src.children.rbegin(); it != src.children.rend(); ++it)
       todo.emplace_back(*it, index);
   }
@@ -344,6 +387,7 @@ bool Model::Load(const std::filesystem::path& file, std::string& error) {
     }
     animations_.push_back(std::move(anim));
   }
+  reset.keep = true;
   return true;
 }
 
