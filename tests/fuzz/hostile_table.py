@@ -154,6 +154,10 @@ def cases(root, binary):
            ["lint", model_dir(root, "model_count", gltf(count=2**60 + 1))])
     yield ("model: 100,000 nested nodes: lint",
            ["lint", model_dir(root, "model_deep", gltf(depth=100000))])
+    roots = "".join("  - {name: D%d, components: [{DoorAnimation: {DoorMesh: {ref: /Target}}}]}\n"
+                     % i for i in range(40000))
+    yield ("40,000 roots, each naming /Target: lint",
+           ["lint", content_dir(root, "roots", "objects:\n  - name: Target\n" + roots)])
     yield ("store with a planted trigger: run --set",
            ["run", "--content", game, "--data-dir", planted_store(root, binary), "--scene",
             "MC_maps", "--frames", "1", "--set", "breakGlass=1", "--print-settings"])

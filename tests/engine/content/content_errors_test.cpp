@@ -72,6 +72,31 @@ TEST_F(ContentErrorsTest, TenDistinctErrorsAreAllReportedWhereTheyAre) {
   EXPECT_EQ(errors[0].ToString(), "content/scenes/Broken.yaml:3:12: " + errors[0].message);
 }
 
+// Long lists of children are looked up by name, not scanned per path: the
+// answers, found or not, unique or not, stay those of a short list.
+TEST_F(ContentErrorsTest, PathsThroughLongListsAnswerAsThroughShortOnes) {
+  std::string scene = kTenErrors;
+  for (int i = 0; i < 100; ++i) scene += "  - name: Filler" + std::to_string(i) + "\n";
+  Write("build.yaml", "scenes: [Broken]\nlayers: {8: Interactable}\n");
+  Write("scenes/Broken.yaml", scene);
+  auto library = Open();
+  ExpectTen(library->Lint());
+
+  std::string hall = "objects:\n  - name: Hall\n    children:\n";
+  for (int i = 0; i < 100; ++i) hall += "      - name: C" + std::to_string(i) + "\n";
+  hall +=
+      "      - name: Door\n        components:\n"
+      "          - TestProbe: {object: {ref: ../C57}, place: {ref: /Hall/C3}}\n";
+  ASSERT_TRUE(Build(hall)) << ErrorText();
+  EXPECT_EQ(Get<TestProbe>("/Hall/Door")->object.get(), Find("/Hall/C57"));
+  EXPECT_EQ(Get<TestProbe>("/Hall/Door")->place.get(), &Find("/Hall/C3")->transform());
+  hall += "      - name: C57\n";
+  EXPECT_FALSE(Build(hall));
+  ASSERT_EQ(errors_.size(), 1u) << ErrorText();
+  EXPECT_EQ(errors_[0].message,
+            "TestProbe.object: ambiguous path: 2 objects named \"C57\" under /Hall");
+}
+
 TEST_F(ContentErrorsTest, SceneBuilderLogsErrorsAndBuildsNothing) {
   Write("build.yaml", "scenes: [Broken]\n");
   Write("scenes/Broken.yaml", "objects:\n  - name: A\n    components: [TestMissing]\n");

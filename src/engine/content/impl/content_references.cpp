@@ -9,15 +9,26 @@
 namespace reach::content {
 namespace {
 
-PathLookup Child(const SceneDraft& draft, uint32_t parent, std::string_view name) {
+// Lists this long or longer are indexed by name.
+constexpr size_t kIndexedChildren = 32;
+
+PathLookup Child(const SceneDraft& draft, uint32_t parent, std::string_view name,
+                 const ChildIndex* index) {
   const std::vector<uint32_t>& list =
       parent == kNoObject ? draft.roots : draft.objects[parent].children;
   uint32_t found = kNoObject;
-  int count = 0;
-  for (const uint32_t c : list)
-    if (draft.objects[c].name == name) {
-      if (count++ == 0) found = c;
+  uint32_t count = 0;
+  if (const auto* by_name = index ? index->Of(parent) : nullptr) {
+    if (auto it = by_name->find(name); it != by_name->end()) {
+      found = it->second.first;
+      count = it->second.count;
     }
+  } else {
+    for (const uint32_t c : list)
+      if (draft.objects[c].name == name) {
+        if (count++ == 0) found = c;
+      }
+  }
   if (count == 1) return {found, {}};
   const std::string where =
       parent == kNoObject ? "at the scene root" : "under " + draft.PathOf(parent);
@@ -29,13 +40,14 @@ PathLookup Child(const SceneDraft& draft, uint32_t parent, std::string_view name
 }
 
 // Walks `names` ("a/b/c") down from `from`, which may be kNoObject (the roots).
-PathLookup Walk(const SceneDraft& draft, uint32_t from, std::string_view names) {
+PathLookup Walk(const SceneDraft& draft, uint32_t from, std::string_view names,
+                const ChildIndex* index = nullptr) {
   uint32_t at = from;
   while (true) {
     const size_t slash = names.find('/');
     const std::string_view name = names.substr(0, slash);
     if (name.empty()) return {kNoObject, "empty name in path"};
-    PathLookup next = Child(draft, at, name);
+    PathLookup next = Child(draft, at, name, index);
     if (next.object == kNoObject || slash == std::string_view::npos) return next;
     at = next.object;
     names.remove_prefix(slash + 1);
@@ -43,6 +55,26 @@ PathLookup Walk(const SceneDraft& draft, uint32_t from, std::string_view names) 
 }
 
 }  // namespace
+
+ChildIndex::ChildIndex(const SceneDraft& draft) {
+  auto add = [&](uint32_t parent, const std::vector<uint32_t>& list) {
+    if (list.size() < kIndexedChildren) return;
+    auto& by_name = lists_[parent];
+    by_name.reserve(list.size());
+    for (const uint32_t c : list) {
+      Entry& e = by_name[draft.objects[c].name];
+      if (e.count++ == 0) e.first = c;
+    }
+  };
+  add(kNoObject, draft.roots);
+  for (uint32_t o = 0; o < draft.objects.size(); ++o) add(o, draft.objects[o].children);
+}
+
+const std::unordered_map<std::string_view, ChildIndex::Entry>* ChildIndex::Of(
+    uint32_t parent) const {
+  const auto it = lists_.find(parent);
+  return it == lists_.end() ? nullptr : &it->second;
+}
 
 std::string SceneDraft::PathOf(uint32_t object) const {
   std::vector<const std::string*> names;
@@ -58,11 +90,11 @@ PathLookup FindBelow(const SceneDraft& draft, uint32_t from, std::string_view na
 }
 
 PathLookup ResolvePath(const SceneDraft& draft, std::string_view path, uint32_t holder,
-                       const Scope& scope) {
+                       const Scope& scope, const ChildIndex* index) {
   if (path.empty()) return {kNoObject, "empty reference path"};
   if (path[0] == '/') {
     if (!scope.scene_known) return {kNoObject, {}};
-    return Walk(draft, kNoObject, path.substr(1));
+    return Walk(draft, kNoObject, path.substr(1), index);
   }
   if (path[0] != '.')
     return {kNoObject,
@@ -85,7 +117,7 @@ PathLookup ResolvePath(const SceneDraft& draft, std::string_view path, uint32_t 
       continue;
     }
     if (part.empty()) return {kNoObject, "empty name in path"};
-    PathLookup next = Child(draft, at, part);
+    PathLookup next = Child(draft, at, part, index);
     if (next.object == kNoObject) return next;
     at = next.object;
   }

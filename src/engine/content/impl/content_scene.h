@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/content/content_document.h"
@@ -174,9 +175,28 @@ struct PathLookup {
   uint32_t object = kNoObject;
   std::string error;  // empty with no object: a placeholder was in the way, stay quiet
 };
-// `/A/B` (scenes only), `./B`, `../B`, `.`, `..` from `holder` under `scope`.
+
+// Children by name of a finished draft, for lists long enough that scanning
+// them on every path made a scene's paths quadratic (20,000 roots naming
+// `/Target` each took minutes).
+class ChildIndex {
+ public:
+  explicit ChildIndex(const SceneDraft& draft);
+  struct Entry {
+    uint32_t first = kNoObject;
+    uint32_t count = 0;
+  };
+  // Null when `parent`'s list (kNoObject: the roots) is short enough to scan.
+  const std::unordered_map<std::string_view, Entry>* Of(uint32_t parent) const;
+
+ private:
+  std::unordered_map<uint32_t, std::unordered_map<std::string_view, Entry>> lists_;
+};
+
+// `/A/B` (scenes only), `./B`, `../B`, `.`, `..` from `holder` under `scope`;
+// by `index` where it covers a list.
 PathLookup ResolvePath(const SceneDraft& draft, std::string_view path, uint32_t holder,
-                       const Scope& scope);
+                       const Scope& scope, const ChildIndex* index = nullptr);
 // "B/C" below `from`, by child names.
 PathLookup FindBelow(const SceneDraft& draft, uint32_t from, std::string_view names);
 
@@ -231,6 +251,7 @@ class DraftReader : public ValueContext {
   const FieldInfo* label_field_ = nullptr;
   uint32_t holder_ = kNoObject;  // object whose component is read
   Scope scope_;
+  ChildIndex children_;
 };
 
 // A draft that passed every check; only DraftChecker makes one, and only a

@@ -59,7 +59,8 @@ DraftReader::DraftReader(const SceneDraft& draft, AssetStore& assets, const Proj
       rules_(rules),
       deploy_(deploy),
       transform_type_(Registry::Instance().Find<Transform>()),
-      game_object_type_(Registry::Instance().Find<GameObject>()) {}
+      game_object_type_(Registry::Instance().Find<GameObject>()),
+      children_(draft) {}
 
 DraftReader::~DraftReader() = default;
 
@@ -147,7 +148,7 @@ bool DraftReader::ResolveTarget(const Document& d, NodeId path_node, NodeId comp
     Error(d, path_node, "expected an object path such as /Root/Child");
     return false;
   }
-  const PathLookup found = ResolvePath(draft_, d.Text(path_node), holder_, scope_);
+  const PathLookup found = ResolvePath(draft_, d.Text(path_node), holder_, scope_, &children_);
   if (found.object == kNoObject) {
     if (!found.error.empty()) Error(d, path_node, found.error);
     return false;
@@ -291,7 +292,7 @@ bool DraftReader::EventCall(const Document& d, NodeId node, int event_arg_count,
     return false;
   }
   Target t;
-  const PathLookup found = ResolvePath(draft_, d.Text(target), holder_, scope_);
+  const PathLookup found = ResolvePath(draft_, d.Text(target), holder_, scope_, &children_);
   if (found.object == kNoObject) {
     if (!found.error.empty()) Error(d, target, found.error);
     return false;
