@@ -95,14 +95,19 @@ format:
 FUZZ_TARGETS = fuzz_scene_loader fuzz_yaml_reader fuzz_build_list fuzz_deploy_settings \
                fuzz_input_script fuzz_content_files fuzz_lint
 FUZZ_FLAGS ?= -timeout=5 -rss_limit_mb=4096 -max_len=65536
+# The lint-shaped targets reach thousands of features an input: libFuzzer's
+# entropic schedule spent most of their time on its own bookkeeping (without
+# it, about 1.5 times the runs and as much coverage in the same time).
+FUZZ_PLAIN_SCHEDULE = fuzz_lint fuzz_content_files
 
 fuzz: $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
 	  echo "== $$t"; \
+	  extra=; case " $(FUZZ_PLAIN_SCHEDULE) " in *" $$t "*) extra=-entropic=0;; esac; \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 $(FUZZ_BUILD)/fuzz/$$t \
-	    -max_total_time=$(FUZZ_SECONDS) $(FUZZ_FLAGS) -print_final_stats=1 \
+	    -max_total_time=$(FUZZ_SECONDS) $(FUZZ_FLAGS) $$extra -print_final_stats=1 \
 	    $(FUZZ_BUILD)/corpus/$$t tests/fuzz/seeds || exit 1; \
 	done
 
