@@ -14,10 +14,10 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include "platform/component.h"
-#include "platform/content_library.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "engine/content/content_library.h"
+#include "engine/core/component.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
 
 #include "bench_ratio.h"
 
