@@ -9,9 +9,9 @@
 #include <cxxabi.h>
 
 #include "engine/content/content_check.h"
+#include "engine/content/deploy_settings.h"
 #include "engine/content/impl/asset_store.h"
 #include "engine/content/impl/content_scene.h"
-#include "engine/content/deploy_settings.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
