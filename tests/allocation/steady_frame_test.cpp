@@ -180,11 +180,11 @@ TEST(SteadyFrame, GameEventsMakeNoHeapAllocation) {
   for (int i = 0; i < 120; ++i) world.Step(1.0f / 60.0f);
   const size_t typed_before = text->text().size();
 
-  g_allocations = 0;
-  g_counting = true;
+  const uint64_t before = Allocations::Count();
+  Allocations::SetCounting(true);
   for (int i = 0; i < 300; ++i) world.Step(1.0f / 60.0f);
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 0);
+  Allocations::SetCounting(false);
+  EXPECT_EQ(Allocations::Count() - before, 0u);
   // Still typing, and it typed all along.
   EXPECT_FALSE(typer->typingComplete);
   EXPECT_GT(text->text().size(), typed_before + 250);
