@@ -113,6 +113,7 @@ int PlayInWindow(GameWindow& window, const PlayOptions& options, const std::stri
     return kExitFailed;
   }
 
+  window.tools().SetSecrets(source.secrets);
   if (!StartTools(window.tools(), *world, options, recorder.get(), err)) {
     log.SetEnabled(false);
     return kExitUsage;

@@ -27,6 +27,7 @@
 #include "engine/render/render_components.h"
 
 #include "app/field_edit.h"
+#include "app/headless_run.h"
 
 namespace reach::app {
 namespace {
@@ -451,9 +452,20 @@ void WindowTools::DrawSelected(World& world, GameObject& go) {
           QueueEdit(go, EditTarget(*component, "enabled"), enabled ? "true" : "false");
       }
       if (type)
-        for (const FieldInfo* f : type->AllFields())
-          if (auto edited = FieldWidget(f->name.c_str(), *f->type, f->AddressIn(*component)))
+        for (const FieldInfo* f : type->AllFields()) {
+          const void* value = f->AddressIn(*component);
+          // A deployment value (SDK key, ad unit id) is shown masked, as
+          // --dump prints it, and is not offered for editing.
+          if (!secrets_.empty()) {
+            const std::string shown = FormatField(*f->type, value);
+            if (MaskSecrets(shown, secrets_) != shown) {
+              ImGui::LabelText(f->name.c_str(), "(secret)");
+              continue;
+            }
+          }
+          if (auto edited = FieldWidget(f->name.c_str(), *f->type, value))
             QueueEdit(go, EditTarget(*component, f->name), *edited);
+        }
       ImGui::TreePop();
     }
     ImGui::PopID();

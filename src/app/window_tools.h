@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/input.h"
@@ -36,6 +37,8 @@ class WindowTools {
   void SetInspectorOpen(bool open) { inspector_ = open; }
   void SetOverlayOpen(bool open) { overlay_ = open; }
   void SetDebugDrawOpen(bool open) { physics_ = open; }
+  // Deployment values the inspector shows as "(secret)", as --dump does.
+  void SetSecrets(std::vector<std::string> secrets) { secrets_ = std::move(secrets); }
   // Selects the object at an absolute path in the inspector (tests, tools).
   void Select(World& world, const char* path);
   // The inspector's edits since the last call, as EditField reads them
@@ -68,6 +71,7 @@ class WindowTools {
   void GatherLines(World& world);
 
   bool inspector_ = false, overlay_ = false, physics_ = false;
+  std::vector<std::string> secrets_;
   ObjectHandle selected_;
   // The frame overlay's history.
   static constexpr int kHistory = 120;
