@@ -237,12 +237,6 @@ void DrawFullscreenAd(ImDrawList& list, const ShownAd& ad, double countdown, int
                IM_COL32_WHITE, label);
 }
 
-// The GL texture a RawImage shows, or 0 (not a RawImage, or nothing drawn yet).
-unsigned RawImageTexture(const Graphic* g, const SceneRenderer* scene) {
-  const auto* raw = dynamic_cast<const RawImage*>(g);
-  return raw && scene ? scene->TextureOf(raw->texture().handle()) : 0;
-}
-
 }  // namespace
 
 Rect AdViewRect(bool mrec, int position, int width, int height) {
@@ -326,22 +320,24 @@ void DrawOverlay(World& world, int width, int height, SceneRenderer* scene) {
       else if (const auto* image = dynamic_cast<const Image*>(g))
         DrawImage(list, *image, item.screen_rect, ToImColor(item.color), height,
                   scene ? &scene->textures() : nullptr);
-      else if (const unsigned texture = RawImageTexture(g, scene); texture != 0) {
+      else if (const auto* raw = dynamic_cast<const RawImage*>(g)) {
         ImVec2 min, max;
         Corners(item.screen_rect, height, min, max);
-        const auto id = static_cast<intptr_t>(texture);
-        // GL textures start at the bottom row.
-        list.AddImage(reinterpret_cast<ImTextureID>(id), min, max, ImVec2(0, 1), ImVec2(1, 0),
-                      ToImColor(item.color));
+        const unsigned texture = scene ? scene->TextureOf(raw->texture().handle()) : 0;
+        if (texture != 0) {
+          const auto id = static_cast<intptr_t>(texture);
+          // GL textures start at the bottom row.
+          list.AddImage(reinterpret_cast<ImTextureID>(id), min, max, ImVec2(0, 1), ImVec2(1, 0),
+                        ToImColor(item.color));
+        } else {
+          // A camera's picture that was never drawn is dark, not a white card.
+          list.AddRectFilled(min, max,
+                             IM_COL32(0, 0, 0, static_cast<int>(255 * Clamp01(item.color.a))));
+        }
       } else {
         ImVec2 min, max;
         Corners(item.screen_rect, height, min, max);
-        // A camera's picture that was never drawn is dark, not a white card.
-        const bool undrawn = dynamic_cast<const RawImage*>(g) != nullptr;
-        list.AddRectFilled(min, max,
-                           undrawn
-                               ? IM_COL32(0, 0, 0, static_cast<int>(255 * Clamp01(item.color.a)))
-                               : ToImColor(item.color));
+        list.AddRectFilled(min, max, ToImColor(item.color));
       }
     }
   }

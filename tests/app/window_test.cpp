@@ -1,29 +1,19 @@
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <set>
-#include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include "engine/core/log.h"
 
 #include "app/command.h"
 #include "app/headless_run.h"
 #include "app/window_game.h"
 #include "support/world_fixture.h"
+#include "window_child.h"
 
 namespace reach::app {
 namespace {
@@ -51,89 +41,12 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-  std::set<uint32_t> colours;  // distinct RGBA values, the first 16
-
-  // Rec. 709 luma of a pixel, 0..255.
-  double Luma(int x, int y) const {
-    const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-    return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
-  }
-  // Mean and standard deviation of the luma over a region (the whole image by default).
-  std::pair<double, double> LumaStats(int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) const {
-    if (x1 < 0) x1 = width;
-    if (y1 < 0) y1 = height;
-    double sum = 0, sq = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
-        const double l = Luma(x, y);
-        sum += l;
-        sq += l * l;
-      }
-    const double n = static_cast<double>(x1 - x0) * (y1 - y0);
-    const double mean = sum / n;
-    return {mean, std::sqrt(std::max(sq / n - mean * mean, 0.0))};
-  }
-};
-
-std::optional<Image> LoadPng(const fs::path& file) {
-  Image image;
-  int channels = 0;
-  unsigned char* data = stbi_load(file.string().c_str(), &image.width, &image.height, &channels, 4);
-  if (!data) return std::nullopt;
-  const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
-  image.rgba.assign(data, data + count * 4);
-  for (size_t i = 0; i < count && image.colours.size() < 16; ++i) {
-    uint32_t rgba = 0;
-    std::memcpy(&rgba, data + i * 4, 4);
-    image.colours.insert(rgba);
-  }
-  stbi_image_free(data);
-  return image;
-}
-
-struct Child {
-  int code = -1;
-  std::string out, err;
-};
-
-// The command in a forked child, so the GL driver's state (and what it never
-// frees) stays out of the test process; _exit skips the child's leak check.
-Child RunInChild(const std::vector<std::string>& args, const fs::path& dir) {
-  const fs::path out_file = dir / "out.txt", err_file = dir / "err.txt";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    int code = 0;
-    {
-      CaptureLog quiet;
-      std::ostringstream out, err;
-      code = RunCommand(args, out, err);
-      std::ofstream(out_file) << out.str();
-      std::ofstream(err_file) << err.str();
-    }
-    _exit(code);
-  }
-  Child child;
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return child;
-  child.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  auto slurp = [](const fs::path& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
-  child.out = slurp(out_file);
-  child.err = slurp(err_file);
-  return child;
-}
-
 TEST(Window, ScreenshotOfTheMenuShowsTheSceneAtTheWindowSize) {
   if (!fs::exists(kContent / "build.yaml")) GTEST_SKIP() << "no content at " << kContent;
   ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
   testing::TempDir dir;
   const fs::path shot = dir.path() / "menu.png";
-  const Child run =
+  const ChildRun run =
       RunInChild({"play", "--content", kContent.string(), "--data-dir", dir.path().string(),
                   "--scene", "MainScene", "--seconds", "1", "--screenshot", shot.string()},
                  dir.path());
@@ -144,28 +57,17 @@ TEST(Window, ScreenshotOfTheMenuShowsTheSceneAtTheWindowSize) {
       << run.out;
   EXPECT_NE(run.out.find("s, scene MainScene\n"), std::string::npos) << run.out;
 
-  const auto png = LoadPng(shot);
+  const auto png = LoadPicture(shot);
   ASSERT_TRUE(png) << shot << " is not a PNG";
   EXPECT_EQ(png->width, 1280);
   EXPECT_EQ(png->height, 720);
   // The camera's background with the menu's panels and text over it.
-  EXPECT_GT(png->colours.size(), 2u);
+  EXPECT_GT(png->Colours(16), 2u);
 }
 
 const fs::path kPlaythrough0 =
     kContent.parent_path() / "tests" / "scenarios" / "playthrough" / "chapter_0.input";
 
-// Pixels matching `test` inside a region given in fractions of the picture.
-template <class Test>
-int Count(const Image& png, float x0, float y0, float x1, float y1, Test test) {
-  int n = 0;
-  for (int y = static_cast<int>(y0 * png.height); y < static_cast<int>(y1 * png.height); ++y)
-    for (int x = static_cast<int>(x0 * png.width); x < static_cast<int>(x1 * png.width); ++x) {
-      const unsigned char* p = &png.rgba[(static_cast<size_t>(y) * png.width + x) * 4];
-      if (test(p[0], p[1], p[2])) ++n;
-    }
-  return n;
-}
 bool BlueHand(int r, int g, int b) { return b > 120 && b > 2 * r && b > g + 40; }
 bool RedHand(int r, int g, int b) { return r > 120 && r > 2 * g && r > 2 * b; }
 bool Bright(int r, int g, int b) { return r > 200 && g > 200 && b > 190; }
@@ -173,8 +75,8 @@ bool Gold(int r, int g, int b) { return r > 170 && g > 130 && b < 110 && r - b >
 
 // A screenshot in fixed game time (only the last frames drawn), under the
 // offscreen driver, in a fresh data directory; `extra` adds options.
-std::optional<Image> Screenshot(const std::string& scene, const char* seconds,
-                                std::vector<std::string> extra = {}, const char* api = "core") {
+std::optional<Picture> Screenshot(const std::string& scene, const char* seconds,
+                                  std::vector<std::string> extra = {}, const char* api = "core") {
   ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
   ScopedEnv gl("REACH_GL", api);
   testing::TempDir dir;
@@ -193,14 +95,14 @@ std::optional<Image> Screenshot(const std::string& scene, const char* seconds,
                                 "--screenshot",
                                 shot.string()};
   args.insert(args.end(), extra.begin(), extra.end());
-  const Child run = RunInChild(args, dir.path());
+  const ChildRun run = RunInChild(args, dir.path());
   EXPECT_EQ(run.code, kExitOk) << run.err;
   EXPECT_EQ(run.err.find("shader"), std::string::npos) << run.err;
-  return LoadPng(shot);
+  return LoadPicture(shot);
 }
 
 // A level picture: dark overall, lit unevenly by the torch's pool.
-void ExpectDarkAndTorchLit(const Image& png) {
+void ExpectDarkAndTorchLit(const Picture& png) {
   const auto [mean, spread] = png.LumaStats();
   EXPECT_GT(mean, 3) << "nothing lit";
   EXPECT_LT(mean, 80) << "too bright for the mood";
@@ -230,7 +132,7 @@ TEST(Window, LevelIsDarkAndTorchLitOnBothApis) {
 }
 
 // Luma steps of more than 3 between neighbours in a row: edges, grain, text.
-int SharpSteps(const Image& png) {
+int SharpSteps(const Picture& png) {
   int n = 0;
   for (int y = 0; y < png.height; ++y)
     for (int x = 0; x + 1 < png.width; ++x)
@@ -265,7 +167,7 @@ TEST(Window, LaterChaptersStartLitWithTheBlueHandInView) {
     SCOPED_TRACE(chapter);
     const auto png = Screenshot("MC_maps", "1.5", {"--set", chapter});
     ASSERT_TRUE(png);
-    EXPECT_GT(Count(*png, 0.2f, 0.55f, 0.6f, 1, BlueHand), 1500) << "no blue hand";
+    EXPECT_GT(png->Count(0.2f, 0.55f, 0.6f, 1, BlueHand), 1500) << "no blue hand";
     EXPECT_GT(png->LumaStats().second, 8) << "flat, unlit picture";
     EXPECT_LT(png->LumaStats().first, 90) << "too bright for the mood";
   }
@@ -277,20 +179,21 @@ TEST(Window, MenuShowsTextFramesAndLocks) {
   if (!fs::exists(kContent / "build.yaml")) GTEST_SKIP() << "no content at " << kContent;
   const auto png = Screenshot("Startup", "3");
   ASSERT_TRUE(png);
-  EXPECT_GT(Count(*png, 0.35f, 0.05f, 0.65f, 0.18f, Bright), 2000) << "no title";
+  EXPECT_GT(png->Count(0.35f, 0.05f, 0.65f, 0.18f, Bright), 2000) << "no title";
   // The chapter column, a quarter of the height per chapter.
-  const int first_lock = Count(*png, 0.12f, 0.1f, 0.3f, 0.28f, Gold);
+  const int first_lock = png->Count(0.12f, 0.1f, 0.3f, 0.28f, Gold);
   EXPECT_LT(first_lock, 20) << "chapter 1 is open";
   for (int c = 1; c < 4; ++c) {
     SCOPED_TRACE(c);
     const float y = 0.1f + 0.204f * static_cast<float>(c);
-    EXPECT_GT(Count(*png, 0.12f, y, 0.3f, y + 0.18f, Gold), 150) << "no lock";
-    EXPECT_GT(Count(*png, 0.12f, y, 0.3f, y + 0.18f, Bright), 300) << "no chapter name";
+    EXPECT_GT(png->Count(0.12f, y, 0.3f, y + 0.18f, Gold), 150) << "no lock";
+    EXPECT_GT(png->Count(0.12f, y, 0.3f, y + 0.18f, Bright), 300) << "no chapter name";
   }
   // The frames' light steel rim around each item.
-  EXPECT_GT(Count(*png, 0.12f, 0.1f, 0.3f, 0.9f,
-                  [](int r, int, int b) { return r > 100 && r < 190 && r - b < 40 && r - b > 5; }),
-            2000);
+  EXPECT_GT(
+      png->Count(0.12f, 0.1f, 0.3f, 0.9f,
+                 [](int r, int, int b) { return r > 100 && r < 190 && r - b < 40 && r - b > 5; }),
+      2000);
 }
 
 // The first moment of a run: the title card over the menu loading behind
@@ -300,10 +203,10 @@ TEST(Window, StartupShowsTheTitleCard) {
   if (!fs::exists(kContent / "build.yaml")) GTEST_SKIP() << "no content at " << kContent;
   const auto png = Screenshot("Startup", "0.5");
   ASSERT_TRUE(png);
-  EXPECT_GT(Count(*png, 0.3f, 0.3f, 0.7f, 0.52f, Bright), 3000) << "no title";
-  EXPECT_GT(Count(*png, 0.3f, 0.55f, 0.5f, 0.62f, BlueHand), 1000) << "no blue hand";
-  EXPECT_GT(Count(*png, 0.5f, 0.55f, 0.7f, 0.62f, RedHand), 1000) << "no red hand";
-  EXPECT_EQ(Count(*png, 0.05f, 0.1f, 0.3f, 0.9f, Gold), 0) << "the menu shows through";
+  EXPECT_GT(png->Count(0.3f, 0.3f, 0.7f, 0.52f, Bright), 3000) << "no title";
+  EXPECT_GT(png->Count(0.3f, 0.55f, 0.5f, 0.62f, BlueHand), 1000) << "no blue hand";
+  EXPECT_GT(png->Count(0.5f, 0.55f, 0.7f, 0.62f, RedHand), 1000) << "no red hand";
+  EXPECT_EQ(png->Count(0.05f, 0.1f, 0.3f, 0.9f, Gold), 0) << "the menu shows through";
   EXPECT_LT(png->LumaStats().first, 40);
 }
 
@@ -327,14 +230,14 @@ TEST(Window, LoadingScreenShowsTheTitleAndTheBar) {
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "no GL context here";
   ASSERT_EQ(WEXITSTATUS(status), 0);
-  const auto png = LoadPng(shot);
+  const auto png = LoadPicture(shot);
   ASSERT_TRUE(png);
-  EXPECT_GT(Count(*png, 0.3f, 0.3f, 0.7f, 0.52f, Bright), 3000) << "no title";
+  EXPECT_GT(png->Count(0.3f, 0.3f, 0.7f, 0.52f, Bright), 3000) << "no title";
   // The bar spans 0.33..0.67 of the width at the card's lines; 0.8 of it is filled.
   const float y0 = 0.59f, y1 = 0.615f;
-  EXPECT_GT(Count(*png, 0.34f, y0, 0.58f, y1, BlueHand), 1000) << "the filled part";
-  EXPECT_EQ(Count(*png, 0.62f, y0, 0.66f, y1, BlueHand), 0) << "filled too far";
-  EXPECT_GT(Count(*png, 0.66f, y0, 0.68f, y1, RedHand), 20) << "no red end";
+  EXPECT_GT(png->Count(0.34f, y0, 0.58f, y1, BlueHand), 1000) << "the filled part";
+  EXPECT_EQ(png->Count(0.62f, y0, 0.66f, y1, BlueHand), 0) << "filled too far";
+  EXPECT_GT(png->Count(0.66f, y0, 0.68f, y1, RedHand), 20) << "no red end";
 }
 
 // Chapter 0 played by its playthrough script: the market key's message box
@@ -344,15 +247,16 @@ TEST(Window, MessageBoxAndWinPanelOverTheLevel) {
   const auto box = Screenshot("Startup", "15.3", {"--input", kPlaythrough0.string()});
   ASSERT_TRUE(box);
   EXPECT_EQ(box->width, 1920) << "scripts replay at the headless screen size";
-  EXPECT_GT(Count(*box, 0.3f, 0.75f, 0.7f, 0.98f, Bright), 500) << "no message text";
-  EXPECT_GT(Count(*box, 0.1f, 0.6f, 0.7f, 1, BlueHand), 1000) << "no blue hand";
-  EXPECT_GT(Count(*box, 0.3f, 0.6f, 0.9f, 1, RedHand), 1000) << "no red hand";
+  EXPECT_GT(box->Count(0.3f, 0.75f, 0.7f, 0.98f, Bright), 500) << "no message text";
+  EXPECT_GT(box->Count(0.1f, 0.6f, 0.7f, 1, BlueHand), 1000) << "no blue hand";
+  EXPECT_GT(box->Count(0.3f, 0.6f, 0.9f, 1, RedHand), 1000) << "no red hand";
 
   const auto win = Screenshot("Startup", "47.7", {"--input", kPlaythrough0.string()});
   ASSERT_TRUE(win);
-  EXPECT_GT(Count(*win, 0.3f, 0.2f, 0.7f, 0.35f,
-                  [](int r, int g, int b) { return r > 180 && g > 160 && b > 110 && r > b + 20; }),
-            1500)
+  EXPECT_GT(
+      win->Count(0.3f, 0.2f, 0.7f, 0.35f,
+                 [](int r, int g, int b) { return r > 180 && g > 160 && b > 110 && r > b + 20; }),
+      1500)
       << "no \"Chapter complete\" title";
   EXPECT_LT(win->LumaStats().first, 80);
 }

@@ -4,22 +4,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include "engine/core/log.h"
 
 #include "app/command.h"
 #include "app/headless_run.h"
 #include "support/world_fixture.h"
+#include "window_child.h"
 
 namespace reach::app {
 namespace {
@@ -28,24 +22,8 @@ namespace fs = std::filesystem;
 
 const fs::path kContent = fs::path(__FILE__).parent_path().parent_path().parent_path() / "content";
 
-struct Shot {
-  int code = -1;
-  std::string out, err;
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-
-  // Pixels matching `test` inside a region given in fractions of the picture.
-  template <class Test>
-  int Count(float x0, float y0, float x1, float y1, Test test) const {
-    int n = 0;
-    for (int y = static_cast<int>(y0 * height); y < static_cast<int>(y1 * height); ++y)
-      for (int x = static_cast<int>(x0 * width); x < static_cast<int>(x1 * width); ++x) {
-        const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-        if (test(p[0], p[1], p[2])) ++n;
-      }
-    return n;
-  }
-};
+// A run and the picture it left (empty when it wrote none).
+struct Shot : ChildRun, Picture {};
 
 bool Bright(int r, int g, int b) { return r > 200 && g > 200 && b > 190; }
 // The navigation mesh's lines (fog darkens the far ones).
@@ -58,8 +36,7 @@ bool ToolBlue(int r, int g, int b) { return b > 45 && b > r + 25 && g > r + 5; }
 Shot Play(const std::vector<std::string>& extra, const char* seconds = "0.5") {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   testing::TempDir dir;
-  const fs::path shot = dir.path() / "shot.png", out_file = dir.path() / "out.txt",
-                 err_file = dir.path() / "err.txt";
+  const fs::path shot = dir.path() / "shot.png";
   std::vector<std::string> args{"play",
                                 "--content",
                                 kContent.string(),
@@ -74,33 +51,9 @@ Shot Play(const std::vector<std::string>& extra, const char* seconds = "0.5") {
                                 "--screenshot",
                                 shot.string()};
   args.insert(args.end(), extra.begin(), extra.end());
-  const pid_t pid = fork();
-  if (pid == 0) {
-    int code = 0;
-    {
-      CaptureLog quiet;
-      std::ostringstream out, err;
-      code = RunCommand(args, out, err);
-      std::ofstream(out_file) << out.str();
-      std::ofstream(err_file) << err.str();
-    }
-    _exit(code);
-  }
   Shot s;
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return s;
-  s.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  auto slurp = [](const fs::path& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
-  s.out = slurp(out_file);
-  s.err = slurp(err_file);
-  int channels = 0;
-  if (unsigned char* data = stbi_load(shot.string().c_str(), &s.width, &s.height, &channels, 4)) {
-    s.rgba.assign(data, data + static_cast<size_t>(s.width) * s.height * 4);
-    stbi_image_free(data);
-  }
+  static_cast<ChildRun&>(s) = RunInChild(args, dir.path());
+  if (auto picture = LoadPicture(shot)) static_cast<Picture&>(s) = std::move(*picture);
   return s;
 }
 
