@@ -70,6 +70,12 @@ layers key_pickup \
   "synth 0.5 pluck 1318 fade q 0 0.5 0.4" \
   "synth 0.5 pluck 1976 fade q 0 0.5 0.4 pad 0.08@0 trim 0 0.5" -- gain -n -5
 
+# A lever thrown: a metal snap, a ringing latch, a low thud as it seats.
+layers lever \
+  "synth 0.06 whitenoise fade q 0.001 0.06 0.05 bandpass 3200 2q" \
+  "synth 0.35 square 620 fade q 0 0.35 0.32 bandpass 1250 6q gain -10" \
+  "synth 0.3 sine 70-42 fade q 0.001 0.3 0.26 pad 0.04@0 trim 0 0.35" -- reverb 25 gain -n -4
+
 # Doors: a slow wobbling creak, and a heavy slide that ends in a thud.
 make door_creak synth 1.6 sawtooth 95 synth 1.6 sine fmod 95-130 tremolo 11 70 \
   bandpass 700 2q bandpass 1600 3q fade 0.1 1.6 0.4 gain -n -8
