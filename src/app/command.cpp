@@ -132,6 +132,15 @@ void AddRun(CLI::App& app, RunArgs& a) {
       ->excludes("--seed");
 }
 
+// Each bound alone can still ask for a run that never ends: 1e6 s at 0.0001 s
+// per frame is 1e10 frames.
+void CheckFrameCount(double seconds, double dt) {
+  if (std::ceil(seconds / dt) > static_cast<double>(kMaxFrames))
+    throw UsageError{fmt::format(
+        "--seconds {} at --dt {} is more than {} frames; run fewer seconds or longer frames",
+        seconds, static_cast<float>(dt), kMaxFrames)};
+}
+
 int Run(RunArgs& a, std::ostream& out, std::ostream& err) {
   RunOptions& o = a.options;
   if (a.dt)
@@ -140,6 +149,7 @@ int Run(RunArgs& a, std::ostream& out, std::ostream& err) {
   if (a.seconds)
     o.seconds =
         ParseNumberIn("--seconds", *a.seconds, 0, kMaxSeconds, "game seconds from 0 to 1000000");
+  if (o.seconds) CheckFrameCount(*o.seconds, o.dt);
   if (a.frames) {
     int64_t n = -1;
     const char* end = a.frames->data() + a.frames->size();
@@ -238,6 +248,7 @@ int RunCommand(int argc, const char* const argv[], std::ostream& out, std::ostre
     if (app.got_subcommand(lint)) return LintContent(ResolveContentDir(lint_dir), out, err);
     if (play.seconds && !(*play.seconds <= kMaxSeconds))
       throw UsageError{"--seconds: expected game seconds from 0 to 1000000"};
+    if (play.seconds && play.dt) CheckFrameCount(*play.seconds, *play.dt);
     CheckDataDir(play.data_dir);
     play.seeds = ParseSettings("--set", play_sets);
     if (play_input) {

@@ -99,7 +99,9 @@ TEST(Command, BadCommandLinesExitTwo) {
       {"run", "--scene", "A", "--seconds", "1e300"},
       {"run", "--scene", "A", "--frames", "-1"},
       {"run", "--scene", "A", "--frames", "10000000000"},
+      {"run", "--scene", "A", "--seconds", "1e6", "--dt", "0.0001"},
       {"play", "--seconds", "inf"},
+      {"play", "--seconds", "1e6", "--dt", "0.0001"},
       // Inputs that are not a script file, data directories that are not one.
       {"run", "--scene", "A", "--input", "/dev/zero"},
       {"run", "--scene", "A", "--input", dir.path().string()},
@@ -147,6 +149,9 @@ TEST(Command, UsageErrorsSayWhatIsExpectedOnOneLine) {
        "reach: error: --seconds \"1e300\": expected game seconds from 0 to 1000000"},
       {{"run", "--scene", "A", "--frames", "-1"},
        "reach: error: --frames \"-1\": expected a whole number of frames from 0 to 1000000000"},
+      {{"run", "--scene", "A", "--dt", "0.0001", "--seconds", "200000"},
+       "reach: error: --seconds 200000 at --dt 0.0001 is more than 1000000000 frames; run fewer "
+       "seconds or longer frames"},
       {{"run", "--scene", "A", "--input", "/dev/zero"},
        "reach: error: input script \"/dev/zero\" is not a regular file"},
       {{"run", "--scene", "A", "--input", big},
