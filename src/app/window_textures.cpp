@@ -18,22 +18,24 @@ TextureCache::TextureCache() {
 }
 
 TextureCache::~TextureCache() {
-  for (auto& [key, e] : loaded_)
-    if (e.texture) glDeleteTextures(1, &e.texture);
+  for (auto* loaded : {&scene_, &ui_})
+    for (auto& [file, e] : *loaded)
+      if (e.texture) glDeleteTextures(1, &e.texture);
   glDeleteTextures(1, &white_);
 }
 
 std::pair<int, int> TextureCache::SizeOf(unsigned texture) const {
-  for (const auto& [key, e] : loaded_)
-    if (e.texture == texture && texture != 0) return {e.width, e.height};
+  for (const auto* loaded : {&scene_, &ui_})
+    for (const auto& [file, e] : *loaded)
+      if (e.texture == texture && texture != 0) return {e.width, e.height};
   return {0, 0};
 }
 
 unsigned TextureCache::Get(const std::filesystem::path& file, bool scene) {
   if (file.empty()) return 0;
-  auto key = std::make_pair(file.string(), scene);
-  if (auto it = loaded_.find(key); it != loaded_.end()) return it->second.texture;
-  Entry& e = loaded_[key];
+  auto& loaded = scene ? scene_ : ui_;
+  if (auto it = loaded.find(file.native()); it != loaded.end()) return it->second.texture;
+  Entry& e = loaded[file.native()];
   int channels = 0;
   unsigned char* pixels = stbi_load(file.string().c_str(), &e.width, &e.height, &channels, 4);
   if (!pixels) {

@@ -31,7 +31,8 @@ class TextureCache {
     int width = 0, height = 0;
   };
   unsigned Get(const std::filesystem::path& file, bool scene);
-  std::map<std::pair<std::string, bool>, Entry> loaded_;
+  // By the file's own string, so a lookup in a frame builds none.
+  std::map<std::string, Entry, std::less<>> scene_, ui_;
   unsigned white_ = 0;
 };
 
