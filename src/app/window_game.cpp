@@ -524,6 +524,7 @@ void GameWindow::Render(World& world) {
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   DrawOverlay(world, m.width, m.height, m.scene.get());
+  m.tools.SetMeshesDrawn(m.scene->drawnObjects());
   m.tools.Draw(world, m.width, m.height);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -149,6 +149,7 @@ struct DrawItem {
   float depth;  // squared distance to the eye, for transparent sorting
   bool transparent;
   const ModelMaterial* part = nullptr;  // a model's own material, when it draws with it
+  bool visible = true;                  // in the view volume of the pass being drawn
 };
 
 // A model's meshes on the GPU: per node, per primitive.
@@ -207,6 +208,7 @@ struct SceneRenderer::Impl {
   // Gathered once per Draw from the active objects.
   std::vector<Camera*> cameras;
   std::vector<DrawItem> items;
+  int drawn = 0;  // items in the view volume, in the last DrawFrom
   std::vector<const LineRenderer*> line_renderers;
   std::vector<const SplineRenderer*> spline_renderers;
   std::vector<const Light*> lights;
@@ -492,6 +494,7 @@ struct SceneRenderer::Impl {
       // The hands and the torch's own object would shadow the whole view.
       if (&item.renderer->gameObject() == &shadow_light->gameObject()) continue;
       const Matrix4 mvp = light_vp * item.model;
+      if (OutsideView(mvp, *item.mesh)) continue;
       glUniformMatrix4fv(depth_mvp, 1, GL_FALSE, glm::value_ptr(mvp));
       glBindVertexArray(item.mesh->vao);
       glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
@@ -581,7 +584,11 @@ struct SceneRenderer::Impl {
     glActiveTexture(GL_TEXTURE0);
     SetLightUniforms();
 
+    drawn = 0;
     for (DrawItem& item : items) {
+      item.visible = !OutsideView(view_projection * item.model, *item.mesh);
+      if (!item.visible) continue;
+      ++drawn;
       const Vector3 d = Vector3(item.model[3]) - eye;
       item.depth = glm::dot(d, d);
       if (!item.transparent) DrawItemLit(item);
@@ -592,7 +599,7 @@ struct SceneRenderer::Impl {
     });
     glDepthMask(GL_FALSE);
     for (const DrawItem& item : items)
-      if (item.transparent) DrawItemLit(item);
+      if (item.transparent && item.visible) DrawItemLit(item);
     glDepthMask(GL_TRUE);
 
     DrawLines(eye, mood);
@@ -795,6 +802,6 @@ unsigned SceneRenderer::TextureOf(ObjectHandle render_texture) const {
 
 TextureCache& SceneRenderer::textures() { return impl_->textures; }
 
-int SceneRenderer::drawnObjects() const { return static_cast<int>(impl_->items.size()); }
+int SceneRenderer::drawnObjects() const { return impl_->drawn; }
 
 }  // namespace reach::app

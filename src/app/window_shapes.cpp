@@ -127,7 +127,33 @@ GpuMesh Upload(const CpuMesh& mesh) {
                         reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
   glBindVertexArray(0);
   g.count = static_cast<int>(mesh.indices.size());
+  g.lo = g.hi = mesh.vertices.front().position;
+  for (const MeshVertex& v : mesh.vertices) {
+    g.lo = glm::min(g.lo, v.position);
+    g.hi = glm::max(g.hi, v.position);
+  }
   return g;
+}
+
+bool OutsideView(const Matrix4& mvp, const GpuMesh& mesh) {
+  // Clip space: inside is -w <= x, y, z <= w. Each bit is one plane that
+  // every corner seen so far lies beyond; the planes are linear in clip
+  // coordinates, so this holds for corners behind the eye too.
+  unsigned beyond_all = 0x3f;
+  for (int i = 0; i < 8 && beyond_all; ++i) {
+    const glm::vec4 c =
+        mvp * glm::vec4(i & 1 ? mesh.hi.x : mesh.lo.x, i & 2 ? mesh.hi.y : mesh.lo.y,
+                        i & 4 ? mesh.hi.z : mesh.lo.z, 1);
+    unsigned beyond = 0;
+    if (c.x < -c.w) beyond |= 1;
+    if (c.x > c.w) beyond |= 2;
+    if (c.y < -c.w) beyond |= 4;
+    if (c.y > c.w) beyond |= 8;
+    if (c.z < -c.w) beyond |= 16;
+    if (c.z > c.w) beyond |= 32;
+    beyond_all &= beyond;
+  }
+  return beyond_all != 0;
 }
 
 void Release(GpuMesh& mesh) {

@@ -22,8 +22,14 @@ struct CpuMesh {
 
 struct GpuMesh {
   unsigned vao = 0, vbo = 0, ibo = 0;
-  int count = 0;  // indices; 0 draws nothing
+  int count = 0;         // indices; 0 draws nothing
+  Vector3 lo{0}, hi{0};  // the vertices' bounds, in the mesh's own space
 };
+
+// Whether a mesh drawn with `mvp` (projection * view * model) lies wholly
+// outside the view volume: all corners of its bounds beyond one clip plane.
+// Conservative: a mesh it keeps may still be off screen.
+bool OutsideView(const Matrix4& mvp, const GpuMesh& mesh);
 
 // Built-in shapes as the engine's conventions size them: unit cube, sphere of
 // diameter 1, capsule and cylinder 2 high and 1 wide, plane 10 x 10 facing

@@ -306,15 +306,12 @@ void WindowTools::DrawOverlay(World& world) {
   ImGui::Text("frame %llu, %.3f s, fixed steps %lld",
               static_cast<unsigned long long>(t.frame_count), t.time,
               static_cast<long long>(std::max<int64_t>(steps, 0)));
-  int objects = 0, components = 0, meshes = 0;
+  int objects = 0, components = 0;
   world.ForEachObject([&](GameObject& go) {
     ++objects;
     components += static_cast<int>(go.components().size());
-    if (go.activeInHierarchy())
-      for (const auto& c : go.components())
-        if (c->enabled() && dynamic_cast<const MeshRenderer*>(c.get())) ++meshes;
   });
-  ImGui::Text("objects %d, components %d, meshes drawn %d", objects, components, meshes);
+  ImGui::Text("objects %d, components %d, meshes drawn %d", objects, components, meshes_drawn_);
   ImGui::Text("routines %d, timed calls %d, tweens %d", world.routines().ActiveCount(),
               world.timedCalls().PendingCount(), world.tweens().ActiveCount());
   const auto* physics = world.GetSystem<PhysicsWorld>();

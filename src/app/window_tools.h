@@ -37,6 +37,9 @@ class WindowTools {
   void SetInspectorOpen(bool open) { inspector_ = open; }
   void SetOverlayOpen(bool open) { overlay_ = open; }
   void SetDebugDrawOpen(bool open) { physics_ = open; }
+  // Mesh parts the renderer drew from the main camera this frame (the
+  // overlay's figure; those outside the view are not drawn).
+  void SetMeshesDrawn(int count) { meshes_drawn_ = count; }
   // Deployment values the inspector shows as "(secret)", as --dump does.
   void SetSecrets(std::vector<std::string> secrets) { secrets_ = std::move(secrets); }
   // Selects the object at an absolute path in the inspector (tests, tools).
@@ -82,6 +85,7 @@ class WindowTools {
   uint64_t last_frame_ = 0;
   // Allocations from one BeginFrame to the next, less the tools' own in Draw.
   uint64_t allocations_at_begin_ = 0, tools_allocations_ = 0;
+  int meshes_drawn_ = 0;
   int64_t frame_allocations_ = -1;  // of the last whole frame; -1 until one was counted
   std::vector<DebugLine> lines_;
   std::vector<std::string> edits_;
