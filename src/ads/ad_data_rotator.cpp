@@ -1,5 +1,8 @@
 #include "ads/ad_data_rotator.h"
 
+#include <charconv>
+#include <string_view>
+
 #include "engine/content/content_check.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -8,10 +11,11 @@ namespace reach::game {
 
 int AdDataRotator::randomIndex(int start, int end) { return world().random().Range(start, end); }
 
-std::string AdDataRotator::getMiddleInterData() {
+const std::string& AdDataRotator::getMiddleInterData() {
+  static const std::string kNone;
   const int count = static_cast<int>(interRotatedData.size());
   // With fewer than two slots no other slot exists: the redraw would never end.
-  if (count == 0) return {};
+  if (count == 0) return kNone;
   int index = 0;
   if (count == 1) {
     index = 0;
@@ -21,8 +25,13 @@ std::string AdDataRotator::getMiddleInterData() {
     } while (index == lastPlacementIndex);
   }
   lastPlacementIndex = index;
-  Log::Info("current Ad Placement Index" + std::to_string(index));
-  return interRotatedData[index];
+  // Written into a buffer: a timed advert in play allocates nothing.
+  static constexpr std::string_view kLine = "current Ad Placement Index";
+  char line[kLine.size() + 12];
+  kLine.copy(line, kLine.size());
+  const auto end = std::to_chars(line + kLine.size(), line + sizeof line, index).ptr;
+  Log::Info(std::string_view(line, static_cast<size_t>(end - line)));
+  return interRotatedData[static_cast<size_t>(index)];
 }
 
 void AdDataRotator::CheckScene(const AdDataRotator& self, const GameObject& host,

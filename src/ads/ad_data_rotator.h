@@ -17,8 +17,10 @@ class AdDataRotator : public Component {
   std::string levelLooseInter;
   int lastPlacementIndex = 0;
 
-  // A slot other than the last one handed out (so the first call never gives slot 0).
-  std::string getMiddleInterData();
+  // A slot other than the last one handed out (so the first call never gives
+  // slot 0). A reference into interRotatedData (or to an empty string), so
+  // the caller copies it into a buffer of its own.
+  const std::string& getMiddleInterData();
   std::string _getLevelStartInter() { return levelStartInter; }
   std::string _getLevelWinInter() { return levelWinInter; }
   std::string _getLevelLooseInter() { return levelLooseInter; }

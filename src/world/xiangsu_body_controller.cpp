@@ -10,6 +10,12 @@
 
 namespace reach::game {
 
+void xiangsu_body_controller::PrepareClips() {
+  AnimationPlayer* player = animator.get();
+  if (!player) return;
+  for (const ClipTransition* clip : {&idle, &walk, &death}) player->Prepare(*clip);
+}
+
 void xiangsu_body_controller::Start() {
   PlayIdle();
   gameManager = GameManager::instance;

@@ -13,7 +13,7 @@ namespace reach::game {
 
 class GameManager;
 
-class xiangsu_body_controller : public Component {
+class xiangsu_body_controller : public Component, public PreparesClips {
  public:
   static constexpr float kFade = 0.5f;          // every play, fixed speed
   static constexpr float kFirstChase = 2.0f;    // seconds after start
@@ -38,6 +38,8 @@ class xiangsu_body_controller : public Component {
   void SetSpecificPosition2(Transform* Point);
   void OnHandHit();
 
+  // Binds its three clips at load: it is switched on in play.
+  void PrepareClips() override;
   void Start() override;
   void OnDisable() override;
   void OnCollisionEnter(const Collision& collision) override;

@@ -2,22 +2,30 @@
 // waiting, tweens running and timed calls pending. The program links the
 // engine's allocation hook, which counts every operator new.
 
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/animation/animation.h"
 #include "engine/core/allocations.h"
+#include "engine/core/log.h"
 #include "engine/core/tween.h"
 #include "engine/core/world.h"
+#include "engine/navigation/navigation.h"
 #include "engine/physics/physics.h"
+#include "engine/render/render_components.h"
 #include "engine/ui/ui.h"
 
 #include "ads/ad_data_rotator.h"
 #include "ads/ad_manager.h"
+#include "player/first_person_controller.h"
 #include "support/world_fixture.h"
+#include "tasks/task_manager.h"
 #include "ui/guidance_manager.h"
 #include "ui/in_game_guide.h"
 #include "ui/type_text.h"
+#include "world/xiangsu_body_controller.h"
 
 namespace reach {
 namespace {
@@ -113,25 +121,135 @@ TEST(SteadyFrame, MakesNoHeapAllocation) {
   EXPECT_EQ(world.timedCalls().PendingCount(), 400);
 }
 
+// Objects built with the level but switched on only in play (the monster
+// appearing): their first OnEnable, Start, routines, clips and dispatch
+// entries must find room kept for them when they were made.
+struct Riser : Component {
+  int ticks = 0;
+  void Start() override { (void)StartCoroutine(Rise()); }
+  Routine Rise() {
+    for (;;) {
+      co_await WaitForSeconds{0.2f};
+      ++ticks;
+    }
+  }
+};
+
+std::unique_ptr<AnimationClip> SwingClip(float length, float degrees) {
+  auto clip = std::make_unique<AnimationClip>();
+  clip->length = length;
+  clip->looping = true;
+  // Paths past the short-string buffer, as a model's part names are.
+  for (const char* path : {"", "UpperBody/LeftForearmAndClaw", "UpperBody/RightForearmAndClaw"}) {
+    AnimationTrack& track = clip->AddTrack(path);
+    track.rotation = {{0, Quaternion(1, 0, 0, 0)},
+                      {length, glm::angleAxis(glm::radians(degrees), Vector3(0, 1, 0))}};
+    track.position = {{0, Vector3(0)}, {length, Vector3(0, 0.1f, 0)}};
+  }
+  return clip;
+}
+
+TEST(SteadyFrame, ObjectsSwitchedOnInPlayMakeNoHeapAllocation) {
+  auto idle = SwingClip(1, 10), walk = SwingClip(0.8f, 40), death = SwingClip(2, 90);
+  World world;
+  GameObject* group = nullptr;
+  GameObject* body = nullptr;
+  game::xiangsu_body_controller* monster = nullptr;
+  NavMeshAgent* agent = nullptr;
+  std::vector<Spinner*> spinners;
+  std::vector<Riser*> risers;
+  world.Build([&](World& w) {
+    GameObject* camera = w.CreateGameObject("camera");
+    camera->SetTag("MainCamera");
+    camera->AddComponent<Camera>();
+    GameObject* floor = w.CreateGameObject("floor");
+    floor->transform().SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->SetSize({40, 1, 40});
+    // An agent from the start: the navigation mesh is made while warming up.
+    w.CreateGameObject("walker")->AddComponent<NavMeshAgent>();
+
+    group = w.CreateGameObject("group");
+    group->SetActive(false);
+    body = w.CreateGameObject("Monster", &group->transform());
+    body->transform().SetPosition({5, 0, 5});
+    GameObject* upper = w.CreateGameObject("UpperBody", &body->transform());
+    for (const char* limb : {"LeftForearmAndClaw", "RightForearmAndClaw"})
+      w.CreateGameObject(limb, &upper->transform());
+    agent = body->AddComponent<NavMeshAgent>();
+    auto* player = body->AddComponent<AnimationPlayer>();
+    monster = body->AddComponent<game::xiangsu_body_controller>();
+    monster->agent = agent;
+    monster->animator = player;
+    monster->idle.clip = Ref<AnimationClip>(*idle);
+    monster->walk.clip = Ref<AnimationClip>(*walk);
+    monster->death.clip = Ref<AnimationClip>(*death);
+    body->AddComponent<game::TaskManager>();            // a watching routine from Start
+    body->AddComponent<game::FirstPersonController>();  // Camera::main() in Start
+    // More updating components than the lists held before.
+    for (int i = 0; i < 100; ++i)
+      spinners.push_back(
+          w.CreateGameObject("spinner", &group->transform())->AddComponent<Spinner>());
+    for (int i = 0; i < 8; ++i)
+      risers.push_back(w.CreateGameObject("riser", &group->transform())->AddComponent<Riser>());
+  });
+  for (int i = 0; i < 60; ++i) world.Step(1.0f / 60.0f);
+  ASSERT_NE(world.GetSystem<NavigationSystem>()->stats().builds, 0);
+
+  const uint64_t before = Allocations::Count();
+  Allocations::SetCounting(true);
+  group->SetActive(true);
+  // Past its first chase step at 2 s: idle, then walk.
+  for (int i = 0; i < 150; ++i) world.Step(1.0f / 60.0f);
+  Allocations::SetCounting(false);
+  EXPECT_EQ(Allocations::Count() - before, 0u);
+
+  EXPECT_TRUE(monster->started());
+  EXPECT_TRUE(monster->animator->IsPlaying(monster->walk));
+  EXPECT_NE(body->transform().Find("UpperBody/LeftForearmAndClaw")->localRotation(),
+            Quaternion(1, 0, 0, 0));
+  EXPECT_TRUE(agent->isActiveAndEnabled());
+  for (const Spinner* s : spinners) EXPECT_GT(s->angle, 0);
+  for (const Riser* r : risers) EXPECT_GE(r->ticks, 10);
+  EXPECT_TRUE(body->GetComponent<game::FirstPersonController>()->started());
+  EXPECT_EQ(Camera::main(), world.FindWithTag("MainCamera")->GetComponent<Camera>());
+}
+
 // Game code that runs now and then in play, not every frame: a text typed out
 // over many frames, objects switched on and off by a timed call, a
-// level-start advert asked for by one, tips sliding in and out.
+// level-start advert asked for by one, the mid-game unit a timed advert
+// takes, tips sliding in and out.
 struct Blinker : Component {
   Ref<GameObject> target;
   Ref<game::GuidanceManager> guides;
+  Ref<game::AdDataRotator> rotator;
+  int rotations = 0;
   void Blink() {
     if (target) target->SetActive(!target->activeSelf());
   }
   void Tip() {
     if (guides) guides->InGameGuide(kTip);
   }
+  void Rotate() {
+    if (rotator && rotator->getMiddleInterData().size() == 16) ++rotations;
+  }
   static void Reflect(TypeBuilder<Blinker>& t) {
-    t.Method("Blink", &Blinker::Blink).Method("Tip", &Blinker::Tip);
+    t.Method("Blink", &Blinker::Blink)
+        .Method("Tip", &Blinker::Tip)
+        .Method("Rotate", &Blinker::Rotate);
   }
   inline static const std::string kTip = "Don't let it touch you! The winch is in the office.";
 };
 
+// A log sink that keeps nothing, as a tool's error counter.
+struct LineCount : LogSink {
+  int lines = 0;
+  LineCount() { Log::AddSink(this); }
+  ~LineCount() override { Log::RemoveSink(this); }
+  void Write(const LogLine& line) override { lines += !line.text.empty(); }
+};
+
 TEST(SteadyFrame, GameEventsMakeNoHeapAllocation) {
+  LineCount lines;
   World world;
   GameObject* canvas = world.CreateGameObject("canvas");
   canvas->AddComponent<Canvas>();
@@ -160,6 +278,9 @@ TEST(SteadyFrame, GameEventsMakeNoHeapAllocation) {
   rotator->levelStartInter = "9d0e1f2a3b4c5d6e";  // past the short-string buffer
   auto* manager = ads->AddComponent<game::AdManager>();
   manager->InvokeRepeating("showLevelStartInter", 0.1f, 0.25f);
+  // What each timed advert asks of the rotator: a mid-game unit, its index logged.
+  blink->rotator = rotator;
+  blink->InvokeRepeating("Rotate", 0.1f, 0.2f);
 
   GameObject* guide = world.CreateGameObject("guide", &canvas->transform());
   guide->AddComponent<RectTransform>();
@@ -190,6 +311,8 @@ TEST(SteadyFrame, GameEventsMakeNoHeapAllocation) {
   EXPECT_GT(text->text().size(), typed_before + 250);
   EXPECT_EQ(text->text().rfind("Note: a long letter \xc3\xa9 ", 0), 0u);
   EXPECT_EQ(tip->text(), "Tips: " + Blinker::kTip);
+  EXPECT_GE(blink->rotations, 6 * 5);
+  EXPECT_GE(lines.lines, blink->rotations);  // each logged its index through the sink
 }
 
 }  // namespace

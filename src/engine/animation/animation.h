@@ -163,13 +163,17 @@ class AnimationPlayer : public Component {
   // state that is fading out after another was played is no longer playing.
   // A clip that does not loop still plays, holding its last pose, until then.
   bool IsPlaying(const ClipTransition& transition) const;
-  // The transition's state, or null before its clip was first played.
+  // The transition's state, or null before its clip was first played (or prepared).
   AnimationState* GetState(const ClipTransition& transition);
+  // Makes and binds the transition's state without playing it, so that its
+  // first Play allocates nothing; nothing for a transition without a clip.
+  void Prepare(const ClipTransition& transition);
   // Stops at once: weight 0, not playing; the transforms keep their last pose.
   void Stop(const ClipTransition& transition);
   void Stop();
 
-  // Every state created so far, in the order their clips were first played.
+  // Every state created so far, in the order their clips were first played
+  // or prepared.
   const std::vector<std::unique_ptr<AnimationState>>& states() const { return states_; }
   // Finds the animated transforms again (after the hierarchy changed).
   void Rebind();
@@ -187,6 +191,18 @@ class AnimationPlayer : public Component {
   std::vector<std::unique_ptr<AnimationState>> states_;
   AnimationState inert_;
   std::unique_ptr<AnimationMixer> mixer_;
+};
+
+// A component that plays clips on players: the animation system calls
+// PrepareClips once after the component is made and its fields are set (at
+// the end of its scene's load), whether its object is active or not, so
+// that an object switched on in play binds nothing on its first plays.
+class PreparesClips {
+ public:
+  virtual void PrepareClips() = 0;
+
+ protected:
+  ~PreparesClips() = default;
 };
 
 // ------------------------------------------------------ state machines ----

@@ -34,7 +34,8 @@ class DebugLogger : public Component {
 
   void Start() override;
   void OnDestroy() override;
-  void Log(std::string text);
+  // By reference: an event's argument is logged without a copy.
+  void Log(const std::string& text);
 
   static void Reflect(TypeBuilder<DebugLogger>& t);
 };

@@ -11,6 +11,7 @@
 // A routine ends when its body returns, when it is stopped, or when its
 // component's object is deactivated or destroyed.
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -20,6 +21,15 @@
 namespace reach {
 
 class RoutineScheduler;
+
+namespace detail {
+// Routine frames come from pooled blocks that are used again once a routine
+// ends, so starting one in play (an object switched on) allocates nothing.
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+// Fills the pool once per process (the scheduler does, as a world is made).
+void ReserveRoutineFrames();
+}  // namespace detail
 
 struct RoutineHandle {
   uint32_t index = 0;
@@ -33,6 +43,11 @@ class [[nodiscard]] Routine {
   struct promise_type {
     RoutineScheduler* scheduler = nullptr;
     uint32_t slot = 0;
+
+    static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept {
+      detail::FreeRoutineFrame(frame, size);
+    }
 
     Routine get_return_object() {
       return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));

@@ -21,7 +21,7 @@ struct PendingRoutine {
 
 class RoutineScheduler {
  public:
-  RoutineScheduler() = default;
+  RoutineScheduler();
   ~RoutineScheduler();
   RoutineScheduler(const RoutineScheduler&) = delete;
   RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -83,6 +83,8 @@ class RoutineScheduler {
 
   void Resume(uint32_t slot);
   void Release(uint32_t slot);
+  // Room in every list for each slot to wait or be freed at once.
+  void Reserve(size_t slots);
   bool Valid(const Entry& e) const;
 
   std::vector<Slot> slots_;

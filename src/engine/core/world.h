@@ -237,6 +237,10 @@ class World {
   DispatchList lists_[kListCount];
   uint64_t order_version_ = 0;  // the registry's execution orders the lists were sorted by
   std::vector<Component*> start_queue_, start_scratch_;
+  // Live components in all and per dispatch list's hook: the lists and the
+  // start queue keep room for them all, taken when a component is made.
+  size_t live_components_ = 0;
+  size_t hooked_components_[kListCount] = {};
   std::vector<Component*> pending_activation_;  // built while constructing
   std::vector<ObjectHandle> destroy_queue_;
   std::vector<DelayedDestroy> delayed_destroys_;

@@ -65,6 +65,10 @@ AnimationState* AnimationPlayer::GetState(const ClipTransition& transition) {
   return const_cast<AnimationState*>(FindState(transition.clip.get()));
 }
 
+void AnimationPlayer::Prepare(const ClipTransition& transition) {
+  if (const AnimationClip* clip = transition.clip.get()) (void)StateFor(*clip);
+}
+
 AnimationState& AnimationPlayer::StateFor(const AnimationClip& clip) {
   if (const AnimationState* found = FindState(&clip)) return const_cast<AnimationState&>(*found);
   if (states_.empty()) mixer_->Reset(transform());

@@ -1,5 +1,6 @@
 // Advances every enabled AnimationPlayer and Animator once a frame, at step 6
-// (after tweens, before LateUpdate), in the order they were enabled.
+// (after tweens, before LateUpdate), in the order they were enabled; lets
+// components that play clips bind them once they are made (PreparesClips).
 
 #include "engine/animation/impl/animation_system.h"
 
@@ -13,8 +14,28 @@
 namespace reach {
 namespace {
 
+bool IsAnimated(Component& c) {
+  return dynamic_cast<AnimationPlayer*>(&c) || dynamic_cast<Animator*>(&c);
+}
+
 class AnimationSystem final : public WorldSystem {
  public:
+  // Fields are set after this: the clips are bound at the next frame
+  // boundary, which for a scene is the end of its load.
+  void OnComponentAdded(Component& c) override {
+    if (dynamic_cast<PreparesClips*>(&c)) to_prepare_.push_back(c.handle());
+    // Room for every one to be enabled at once, taken as they are made.
+    if (IsAnimated(c) && entries_.capacity() < ++animated_)
+      entries_.reserve(std::max(animated_, entries_.capacity() * 2));
+  }
+
+  void OnComponentDestroyed(Component& c) override {
+    if (IsAnimated(c)) --animated_;
+  }
+
+  void BeginFrame() override { PrepareAdded(); }
+  void EndFrame() override { PrepareAdded(); }
+
   void OnComponentEnabled(Component& c) override {
     if (dynamic_cast<AnimationPlayer*>(&c)) {
       entries_.push_back({c.handle(), false});
@@ -55,8 +76,21 @@ class AnimationSystem final : public WorldSystem {
     ObjectHandle handle;
     bool animator;
   };
+
+  void PrepareAdded() {
+    if (to_prepare_.empty()) return;
+    // PrepareClips may make components: they wait for the next boundary.
+    preparing_.swap(to_prepare_);
+    for (const ObjectHandle& h : preparing_)
+      if (auto* c = static_cast<Component*>(Object::Resolve(h)))
+        if (auto* p = dynamic_cast<PreparesClips*>(c)) p->PrepareClips();
+    preparing_.clear();
+  }
+
   std::vector<Entry> entries_;
+  size_t animated_ = 0;  // players and animators alive
   bool holes_ = false;
+  std::vector<ObjectHandle> to_prepare_, preparing_;
 };
 
 }  // namespace

@@ -31,7 +31,7 @@ void DebugLogger::Reflect(TypeBuilder<DebugLogger>& t) {
   t.Method("Log", &DebugLogger::Log);
 }
 
-void DebugLogger::Log(std::string text) { reach::Log::Info(text); }
+void DebugLogger::Log(const std::string& text) { reach::Log::Info(text); }
 
 void DebugLogger::Start() {
   if (!on_start.empty()) reach::Log::Info(on_start);

@@ -11,6 +11,10 @@ struct LogState {
   bool console = true;
 };
 
+// The line being written to the sinks, kept per thread.
+thread_local LogLine t_line{LogLevel::Info, LogOrigin::Game, {}};
+thread_local bool t_writing = false;
+
 LogState& State() {
   static LogState state;
   return state;
@@ -31,9 +35,18 @@ void Emit(LogLevel level, LogOrigin origin, std::string_view text) {
     }
   }
   if (s.sinks.empty()) return;
-  LogLine line{level, origin, std::string(text)};
+  // One line kept for writing, so a line no longer than earlier ones
+  // allocates nothing; a sink that logs meanwhile gets a line of its own.
+  LogLine nested{level, origin, {}};
+  LogLine& line = t_writing ? nested : t_line;
+  line.level = level;
+  line.origin = origin;
+  line.text.assign(text);
+  const bool outer = !t_writing;
+  t_writing = true;
   // A sink may remove itself while being written to.
   for (size_t i = 0; i < s.sinks.size(); ++i) s.sinks[i]->Write(line);
+  if (outer) t_writing = false;
 }
 
 }  // namespace

@@ -17,7 +17,22 @@ void SuspendRoutine(Routine::Handle h, WaitKind kind, double seconds) {
 }
 }  // namespace detail
 
+// Room for a level's routines, so a steady frame never grows the lists.
+RoutineScheduler::RoutineScheduler() {
+  Reserve(64);
+  detail::ReserveRoutineFrames();
+}
+
 RoutineScheduler::~RoutineScheduler() { StopAll(); }
+
+void RoutineScheduler::Reserve(size_t slots) {
+  // A routine sits in at most one wait list; scratch_ trades buffers with both.
+  slots_.reserve(slots);
+  free_.reserve(slots);
+  frame_waits_.reserve(slots);
+  end_waits_.reserve(slots);
+  scratch_.reserve(slots);
+}
 
 RoutineHandle RoutineScheduler::Start(Routine routine, ObjectHandle owner) {
   Routine::Handle h = routine.Release();
@@ -28,6 +43,8 @@ RoutineHandle RoutineScheduler::Start(Routine routine, ObjectHandle owner) {
     free_.pop_back();
   } else {
     index = static_cast<uint32_t>(slots_.size());
+    // Grown here, with the slots, rather than when the new one first waits.
+    if (slots_.size() == slots_.capacity()) Reserve(slots_.size() * 2);
     slots_.emplace_back();
   }
   Slot& s = slots_[index];

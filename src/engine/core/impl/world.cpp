@@ -25,6 +25,12 @@ bool RunsBefore(const Component* a, const Component* b) {
 
 constexpr uint32_t kListHook[] = {kHookFixedUpdate, kHookUpdate, kHookLateUpdate};
 
+// Grows by doubling, so reserving one more each time stays amortised.
+template <class T>
+void ReserveRoom(std::vector<T>& list, size_t count) {
+  if (list.capacity() < count) list.reserve(std::max(count, list.capacity() * 2));
+}
+
 }  // namespace
 
 // ---- Time facade ----
@@ -88,6 +94,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
   Registry::SetTypeOf(*go, &Registry::Instance().Ensure<GameObject>());
   go->storage_index_ = objects_.size();
   objects_.push_back(std::move(owned));
+  ReserveRoom(activity_stack_, objects_.size());  // a switch of the whole hierarchy
   if (parent) {
     auto t = std::make_unique<Transform>();
     go->transform_ = t.get();
@@ -112,6 +119,13 @@ Component* World::AttachComponent(GameObject& go, std::unique_ptr<Component> com
   c->hooks_ = type.hooks;
   Registry::SetTypeOf(*c, &type);
   go.components_.push_back(std::move(component));
+  // Room taken now, so enabling and starting it later (an object switched on
+  // in play) allocates nothing.
+  ReserveRoom(start_queue_, ++live_components_);
+  ReserveRoom(start_scratch_, live_components_);
+  ReserveRoom(activity_components_, live_components_);
+  for (int i = 0; i < kListCount; ++i)
+    if (c->hooks_ & kListHook[i]) ReserveRoom(lists_[i].items, ++hooked_components_[i]);
   for (auto& s : systems_) s->OnComponentAdded(*c);
   if (constructing()) {
     pending_activation_.push_back(c);
@@ -466,6 +480,11 @@ void World::ProcessDestroys() {
 }
 
 void World::RetireComponent(Component& c) {
+  if (!c.retired_) {
+    --live_components_;
+    for (int i = 0; i < kListCount; ++i)
+      if (c.hooks_ & kListHook[i]) --hooked_components_[i];
+  }
   DeactivateComponent(c);
   if (c.awoken_ && !c.retired_) {
     c.retired_ = true;

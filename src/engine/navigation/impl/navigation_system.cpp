@@ -292,7 +292,10 @@ struct NavigationSystem::Impl {
   }
 };
 
-NavigationSystem::NavigationSystem() : impl_(std::make_unique<Impl>()) {}
+NavigationSystem::NavigationSystem() : impl_(std::make_unique<Impl>()) {
+  // Room for a level's agents, so one switched on in play allocates nothing.
+  impl_->agents.reserve(16);
+}
 NavigationSystem::~NavigationSystem() = default;
 
 void NavigationSystem::OnComponentEnabled(Component& c) {

@@ -21,11 +21,26 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
   t.Field("targetTexture", &Camera::target_texture_);
 }
 
+namespace {
+
+// Depth first in hierarchy order, as the tag search goes, without building
+// its list (a player's Start in play asks); inactive subtrees hold nothing.
+Camera* FindMainCamera(GameObject& go) {
+  if (!go.activeInHierarchy()) return nullptr;
+  if (go.CompareTag("MainCamera"))
+    if (Camera* c = go.GetComponent<Camera>(); c && c->enabled()) return c;
+  for (Transform* child : go.transform().children())
+    if (Camera* c = FindMainCamera(child->gameObject())) return c;
+  return nullptr;
+}
+
+}  // namespace
+
 Camera* Camera::main() {
   World* world = World::Current();
   if (!world) return nullptr;
-  for (GameObject* go : world->FindGameObjectsWithTag("MainCamera"))
-    if (Camera* c = go->GetComponent<Camera>(); c && c->enabled()) return c;
+  for (GameObject* root : world->roots())
+    if (Camera* c = FindMainCamera(*root)) return c;
   return nullptr;
 }
 
