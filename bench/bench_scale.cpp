@@ -75,7 +75,10 @@ void BM_ScaleStaticColliders(benchmark::State& state) {
         {static_cast<float>(i % side) * 3, 0, static_cast<float>(i / side) * 3});
     go->AddComponent<BoxCollider>();
   }
-  world.Step(0.02f);
+  // Past the steps after a load in which Bullet's broadphase moves the new
+  // boxes into its tree of resting ones and rebalances that tree (1 % of it
+  // a step): a load's cost, not a frame's.
+  for (int i = 0; i < 120; ++i) world.Step(0.02f);
   for (auto _ : state) world.Step(0.02f);  // one fixed step each
 }
 

@@ -16,6 +16,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "engine/physics/impl/physics_dynamics_world.h"
 #include "engine/physics/impl/physics_shapes.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
@@ -129,7 +130,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  PhysicsDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
 
   std::vector<PhysicsRecord> records;
