@@ -17,8 +17,10 @@
 #include "engine/content/content_library.h"
 #include "engine/core/component.h"
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "engine/core/world.h"
 
+#include "all_types.h"
 #include "bench_ratio.h"
 
 namespace reach::bench {
@@ -32,7 +34,6 @@ class BenchPart : public Component {
     t.Field("owner", &BenchPart::owner);
   }
 };
-REACH_REGISTER(BenchPart);
 
 namespace {
 
@@ -156,6 +157,9 @@ void BM_InlineObjects(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   using namespace reach::bench;
+  reach::Registry& registry = reach::Registry::Instance();
+  reach::RegisterAllTypes(registry);
+  registry.Add<BenchPart>("BenchPart");
   RegisterPairs("BM_ManyInstances", BM_ManyInstances, "BM_FewInstancesRepeated",
                 BM_FewInstancesRepeated);
   RegisterPairs("BM_FewInstances", BM_FewInstances, "BM_InlineObjects", BM_InlineObjects);

@@ -11,8 +11,14 @@ struct LogState {
   bool console = true;
 };
 
-// The line being written to the sinks, kept per thread.
-thread_local LogLine t_line{LogLevel::Info, LogOrigin::Game, {}};
+// The line being written to the sinks, kept per thread, with room for a
+// long line from the start.
+LogLine RoomyLine() {
+  LogLine line{LogLevel::Info, LogOrigin::Game, {}};
+  line.text.reserve(256);
+  return line;
+}
+thread_local LogLine t_line = RoomyLine();
 thread_local bool t_writing = false;
 
 LogState& State() {
@@ -35,8 +41,8 @@ void Emit(LogLevel level, LogOrigin origin, std::string_view text) {
     }
   }
   if (s.sinks.empty()) return;
-  // One line kept for writing, so a line no longer than earlier ones
-  // allocates nothing; a sink that logs meanwhile gets a line of its own.
+  // One line kept for writing, so a line that fits it allocates nothing; a
+  // sink that logs meanwhile gets a line of its own.
   LogLine nested{level, origin, {}};
   LogLine& line = t_writing ? nested : t_line;
   line.level = level;
