@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // The browser build in headless Chromium, as a player meets it: the page
-// loads, the menu shows, a tap on Play reaches the level, the first tap has
-// unlocked sound and sound plays, and a stored chapter is still there after
-// a reload. Saves the menu (before and after the reload) and the level as PNG.
+// loads, the menu shows, a stored chapter is still there after a reload, a
+// tap on Play reaches the level, the first tap has unlocked sound, and the
+// jump key (the desktop's keyboard) plays the jump sound. Saves the menu
+// (before and after the reload) and the level as PNG.
 //
 //   scripts/web/smoke.js BIN_DIR SHOT_DIR
 //
@@ -25,10 +26,12 @@ const WIDTH = 1280, HEIGHT = 720;
 // The menu's Play button, as a share of the screen (the menu's layout).
 const PLAY = { x: 0.604, y: 0.907 };
 const CHAPTER_1 = { x: 0.208, y: 0.194 };
-const JUMP = { x: 1200 / 1280, y: 480 / 720 };
 // The advert's close button: 176 px from the right edge, 16 from the top.
 const CLOSE_AD = { x: (WIDTH - 96) / WIDTH, y: 44 / HEIGHT };
-// SwiftShader draws a level frame in 1-10 s on a busy machine.
+// SwiftShader draws a level frame in 1-10 s at full size on a busy machine,
+// its cost following the pixels: frames no picture is taken of are drawn at
+// a sixteenth of them.
+const SMALL = { width: 320, height: 180 };
 const LIMIT_MS = 1200000;
 
 function fail(message) {
@@ -76,9 +79,14 @@ class Browser {
     this.proc.stdio[3].write(JSON.stringify(message) + '\0');
     return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject }));
   }
-  close() {
-    this.proc.kill('SIGKILL');
-    fs.rmSync(this.profile, { recursive: true, force: true });
+  // The profile goes once Chromium has exited: before that it still writes there.
+  async close() {
+    if (this.proc.exitCode === null && this.proc.signalCode === null) {
+      const exited = new Promise((resolve) => this.proc.once('exit', resolve));
+      this.proc.kill('SIGKILL');
+      await exited;
+    }
+    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 5 });
   }
 }
 
@@ -108,7 +116,15 @@ async function main() {
     });
     await page('Runtime.enable');
     await page('Page.enable');
-    await page('Emulation.setDeviceMetricsOverride', { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, mobile: false });
+    const FULL = { width: WIDTH, height: HEIGHT };
+    let size;
+    const setSize = (s) => {
+      size = s;
+      return page('Emulation.setDeviceMetricsOverride',
+                  { width: s.width, height: s.height, deviceScaleFactor: 1, mobile: false });
+    };
+    // Until the first picture, and between pictures, the screen is small.
+    await setSize(SMALL);
     await page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
     // onStopped is the page's; a console line makes it visible here.
     await page('Page.addScriptToEvaluateOnNewDocument', {
@@ -138,7 +154,7 @@ async function main() {
     };
     const seconds = () => ((Date.now() - started) / 1000).toFixed(1);
     const tap = async (share) => {
-      const point = { x: Math.round(share.x * WIDTH), y: Math.round(share.y * HEIGHT), id: 1 };
+      const point = { x: Math.round(share.x * size.width), y: Math.round(share.y * size.height), id: 1 };
       await page('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
       await sleep(150);
       await page('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
@@ -162,11 +178,20 @@ async function main() {
       });
     };
 
+    // The menu as the native picture shows it: 3 s after start-up (the title
+    // card has gone), then a few frames at full size (its previews drawn).
+    const menuShot = async (name) => {
+      await waitForScene('MainScene');
+      await waitFor('3 s of play', async () => ((await call('ReachWebSeconds', 'number')) || 0) >= 3);
+      await setSize(FULL);
+      await waitFrames(3);
+      await shot(name);
+      await setSize(SMALL);
+    };
+
     fs.mkdirSync(shotDir, { recursive: true });
     await page('Page.navigate', { url });
-    await waitForScene('MainScene');
-    await waitFrames(8);
-    await shot('menu');
+    await menuShot('menu');
     console.log('smoke: menu after ' + seconds() + ' s');
 
     // A chapter stored through the game's settings store outlives a reload.
@@ -183,24 +208,33 @@ async function main() {
     await waitForScene('MainScene');
     const chapter = await evaluate("Module.ccall('ReachWebGetInt', 'number', ['string', 'number'], ['chapter', -1])");
     if (chapter !== 3) fail(`the stored chapter reads ${chapter} after the reload, not 3`);
-    await waitFrames(8);
-    await shot('menu_after_reload');
+    await menuShot('menu_after_reload');
     console.log('smoke: chapter 3 kept across the reload');
 
     // The first tap, on Chapter 1 (so the level is the first chapter's, as in
-    // the native pictures), also resumes the audio.
+    // the native pictures), also resumes the audio. At full size: adverts
+    // keep their size in pixels, so a small screen puts the banner there.
+    await setSize(FULL);
+    await waitFrames(2);
     await tap(CHAPTER_1);
-    await waitFrames(5);
+    await waitFrames(3);
+    const picked = await evaluate("Module.ccall('ReachWebGetInt', 'number', ['string', 'number'], ['chapter', -1])");
+    if (picked !== 0) fail(`the tap on Chapter 1 picked chapter ${picked}, not 0`);
+    // Frames no picture is taken of are drawn small; the menu's buttons and
+    // the level's scale with the screen, so taps as shares still land.
+    await setSize(SMALL);
+    await waitFrames(2);
     const audio = await evaluate('Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"');
     if (audio !== 'running') fail(`sound is "${audio}" after the first tap, not running`);
-    // Sound really plays: a meter on the audio thread after SDL2's output
-    // node keeps the loudest sample (the main thread is too busy to poll).
+    // A meter on the audio thread after SDL2's output node keeps the loudest
+    // sample since it was last reset (the main thread is too busy to poll).
     const metered = await evaluate(`(async () => {
       const a = Module.SDL2.audio, ctx = Module.SDL2.audioContext;
       const node = a && (a.scriptProcessorNode || a.audioWorkletNode);
       if (!node) return false;
       const code = "registerProcessor('reach-meter', class extends AudioWorkletProcessor {" +
-        "constructor() { super(); this.peak = 0; this.port.onmessage = () => this.port.postMessage(this.peak); }" +
+        "constructor() { super(); this.peak = 0; this.port.onmessage = (e) => {" +
+        "  if (e.data === 'reset') this.peak = 0; else this.port.postMessage(this.peak); }; }" +
         "process(inputs) { for (const c of inputs[0] || []) for (const v of c) this.peak = Math.max(this.peak, Math.abs(v)); return true; } });";
       await ctx.audioWorklet.addModule(URL.createObjectURL(new Blob([code], { type: 'text/javascript' })));
       const meter = new AudioWorkletNode(ctx, 'reach-meter');
@@ -210,9 +244,10 @@ async function main() {
       return true;
     })()`);
     if (!metered) fail('SDL2 has no audio output node');
+    const resetPeak = () => evaluate("Module.reachMeter.port.postMessage('reset')");
     const peak = () => evaluate(`new Promise((resolve) => {
       Module.reachMeter.port.onmessage = (e) => resolve(e.data);
-      Module.reachMeter.port.postMessage(0);
+      Module.reachMeter.port.postMessage('read');
     })`);
 
     const before = lines.length;
@@ -221,19 +256,35 @@ async function main() {
     // The level opens with an app-open advert; past its countdown (5 s of
     // game time; a slow frame steps at most 0.1 s) the player closes it.
     await waitFrames(60);
+    await setSize(FULL);
+    await waitFrames(2);
     await tap(CLOSE_AD);
     await waitFrames(4);
     await shot('level');
     console.log('smoke: level after ' + seconds() + ' s');
-    // A jump is heard: the player's jump sound.
-    await tap(JUMP);
+
+    // The jump is heard over the level's ambience: the loudest sample of
+    // the ambience alone, then of the frames after Space, the jump key.
+    await setSize(SMALL);
     await waitFrames(2);
+    await resetPeak();
+    await sleep(1000);
+    await waitFrames(2);
+    const quiet = await peak();
+    await resetPeak();
+    const key = { key: ' ', code: 'Space', windowsVirtualKeyCode: 32, nativeVirtualKeyCode: 32 };
+    await page('Input.dispatchKeyEvent', { type: 'keyDown', ...key });
+    await waitFrames(1);
+    await page('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
+    await waitFrames(2);
+    await sleep(300);
     const loudest = await peak();
-    if (!(loudest > 0)) fail(`no sound reaches the output after a jump (peak ${loudest})`);
-    console.log('smoke: sound plays, peak ' + loudest.toFixed(3));
+    console.log(`smoke: sound peak ${quiet.toFixed(3)} before the jump, ${loudest.toFixed(3)} after it (${seconds()} s)`);
+    if (!(quiet > 0)) fail(`the level's ambience is silent at the output (peak ${quiet})`);
+    if (!(loudest > quiet)) fail(`the jump key makes no louder sound (peak ${loudest}, ${quiet} before)`);
     console.log('smoke: 1 passed, 0 failed');
   } finally {
-    browser.close();
+    await browser.close();
     server.close();
   }
 }

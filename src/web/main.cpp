@@ -17,7 +17,9 @@
 #include "app/content_source.h"
 #include "app/headless_run.h"
 #include "app/log_streams.h"
+#include "app/play_tools.h"
 #include "app/window_game.h"
+#include "app/window_tools.h"
 
 namespace reach::web {
 namespace {
@@ -81,7 +83,10 @@ void Stop(const char* why) {
 void Frame() {
   Game& g = *g_game;
   if (!g.window->PumpEvents(*g.world)) return Stop("closed");
-  g.world->Step(g.window->NextDelta());
+  const float dt = g.window->NextDelta();
+  app::ApplyToolEdits(g.window->tools(), *g.world, nullptr, std::cerr);
+  g.window->tools().BeginFrame(*g.world);
+  g.world->Step(dt);
   if (!g.content_errors.empty()) {
     app::ReportContentErrors(g.content_errors, *g.world, std::cerr);
     return Stop("content errors");
@@ -118,6 +123,8 @@ EMSCRIPTEN_KEEPALIVE void ReachWebStart() {
   SyncData();  // a corrupt store moved aside at open
   app::AttachSource(*game.world, game.content->scenes, game.content_errors);
   game.window->Attach(*game.world);
+  game.window->LoadContentSounds(kContentDir);
+  game.window->tools().SetSecrets(game.content->scenes.secrets);
   if (!game.world->LoadSceneNow(game.content->scenes.build_list.front())) {
     app::ReportContentErrors(game.content_errors, *game.world, std::cerr);
     return Stop("content errors");
@@ -125,11 +132,17 @@ EMSCRIPTEN_KEEPALIVE void ReachWebStart() {
   emscripten_set_main_loop(Frame, 0, false);
 }
 
-// For the page's tests: frames stepped, the scene shown, a stored setting,
-// and a write through the game's store.
+// For the page's tests: frames stepped, real seconds stepped (what `reach
+// play --seconds` counts), the scene shown, a stored setting, and a write
+// through the game's store.
 EMSCRIPTEN_KEEPALIVE double ReachWebFrames() {
   return reach::web::g_game && reach::web::g_game->world
              ? static_cast<double>(reach::web::g_game->world->time().frame_count)
+             : 0;
+}
+EMSCRIPTEN_KEEPALIVE double ReachWebSeconds() {
+  return reach::web::g_game && reach::web::g_game->world
+             ? reach::web::g_game->world->time().realtime
              : 0;
 }
 EMSCRIPTEN_KEEPALIVE const char* ReachWebScene() {
