@@ -1,9 +1,9 @@
 #!/usr/bin/env node
 // The browser build in headless Chromium, as a player meets it: the page
 // loads, the menu shows, a stored chapter is still there after a reload, a
-// tap on Play reaches the level, the first tap has unlocked sound, and the
-// jump key (the desktop's keyboard) plays the jump sound. Saves the menu
-// (before and after the reload) and the level as PNG.
+// tap on Play reaches the level, the first tap has unlocked sound, the jump
+// key (the desktop's keyboard) plays the jump sound, and a click captures
+// the mouse. Saves the menu (before and after the reload) and the level as PNG.
 //
 //   scripts/web/smoke.js BIN_DIR SHOT_DIR
 //
@@ -282,6 +282,23 @@ async function main() {
     console.log(`smoke: sound peak ${quiet.toFixed(3)} before the jump, ${loudest.toFixed(3)} after it (${seconds()} s)`);
     if (!(quiet > 0)) fail(`the level's ambience is silent at the output (peak ${quiet})`);
     if (!(loudest > quiet)) fail(`the jump key makes no louder sound (peak ${loudest}, ${quiet} before)`);
+
+
+    // A click in the level captures the mouse (the browser's pointer lock);
+    // the browser taking it back (its Escape) pauses the level, as Escape does.
+    const CENTRE = { x: 0.5, y: 0.5 };
+    const click = (type) => page('Input.dispatchMouseEvent', { type, button: 'left', clickCount: 1,
+      x: Math.round(CENTRE.x * size.width), y: Math.round(CENTRE.y * size.height) });
+    await click('mousePressed');
+    await waitFrames(2);
+    await click('mouseReleased');
+    await waitFrames(2);
+    const locked = await evaluate("document.pointerLockElement === Module.canvas");
+    if (!locked) fail('a click in the level does not capture the mouse');
+    await evaluate('document.exitPointerLock()');
+    await waitFrames(3);
+    if ((await call('ReachWebPaused', 'number')) !== 1) fail('the level runs on after the browser took the mouse back');
+    console.log('smoke: the mouse is captured by a click, and the level pauses when the browser takes it back');
     console.log('smoke: 1 passed, 0 failed');
   } finally {
     await browser.close();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -74,6 +75,15 @@ struct Game {
 };
 
 Game* g_game = nullptr;
+// The browser ended the mouse capture (Escape, another window), not the game.
+bool g_lock_taken = false;
+
+EM_BOOL OnPointerLockChange(int, const EmscriptenPointerlockChangeEvent* e, void*) {
+  // The game lets go by leaving SDL's relative mode first. The browser's
+  // Escape, which the page may never see, pauses the level as a lost focus.
+  if (!e->isActive && SDL_GetRelativeMouseMode()) g_lock_taken = true;
+  return EM_FALSE;
+}
 
 void Stop(const char* why) {
   emscripten_cancel_main_loop();
@@ -83,6 +93,10 @@ void Stop(const char* why) {
 void Frame() {
   Game& g = *g_game;
   if (!g.window->PumpEvents(*g.world)) return Stop("closed");
+  if (g_lock_taken) {
+    g_lock_taken = false;
+    g.world->input().QueueFocusLost();
+  }
   const float dt = g.window->NextDelta();
   app::ApplyToolEdits(g.window->tools(), *g.world, nullptr, std::cerr);
   g.window->tools().BeginFrame(*g.world);
@@ -129,12 +143,14 @@ EMSCRIPTEN_KEEPALIVE void ReachWebStart() {
     app::ReportContentErrors(game.content_errors, *game.world, std::cerr);
     return Stop("content errors");
   }
+  emscripten_set_pointerlockchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE,
+                                            OnPointerLockChange);
   emscripten_set_main_loop(Frame, 0, false);
 }
 
 // For the page's tests: frames stepped, real seconds stepped (what `reach
-// play --seconds` counts), the scene shown, a stored setting, and a write
-// through the game's store.
+// play --seconds` counts), whether the game is paused, the scene shown, a
+// stored setting, and a write through the game's store.
 EMSCRIPTEN_KEEPALIVE double ReachWebFrames() {
   return reach::web::g_game && reach::web::g_game->world
              ? static_cast<double>(reach::web::g_game->world->time().frame_count)
@@ -144,6 +160,9 @@ EMSCRIPTEN_KEEPALIVE double ReachWebSeconds() {
   return reach::web::g_game && reach::web::g_game->world
              ? reach::web::g_game->world->time().realtime
              : 0;
+}
+EMSCRIPTEN_KEEPALIVE int ReachWebPaused() {
+  return reach::web::g_game && reach::web::g_game->world && reach::web::g_game->world->paused();
 }
 EMSCRIPTEN_KEEPALIVE const char* ReachWebScene() {
   return reach::web::g_game && reach::web::g_game->world
