@@ -44,6 +44,19 @@ const char* const kAccepted[] = {
     "m: {}\ns: []\nq: \"\"\n",
     "objects:\n  - name: Holder\n    transform: {position: [1, 2, 3], rotation: [0, 90, 0]}\n",
     "x: a-b.c/d\n",
+    // Escapes of one character, in keys and values, flows included.
+    "text: \"two\\nlines, a \\\"quote\\\", a \\\\ and \\t\\0\\a\\b\\v\\f\\r\\e\\ \\/\"\n",
+    "\"k\\ty\": [\"\\n\", {\"a\\\"\": \"\\\\\"}]\n",
+    // Keys alone in a flow mapping: the empty value is marked at the ',' or '}'.
+    "components: [{BoxCollider}, {Rigidbody: {mass: 0.5}}, {A , b: 1}, {'q' }, {~}, {x y,z}]\n",
+    // Anchors on values, block and flow; aliases copy the anchored node with its marks.
+    "a: &x 1\nb: *x\n",
+    "parts: &p\n  - name: A\n    children: [{name: B}]\nagain: *p\nflow: [*p, {c: *p}]\n",
+    "list: &l\n- 1\n- &s two\nl: *l\ns: *s # a comment\n",
+    "a: &x-y_1  [1, {b: 2}]\nb: &m # a comment\n  k: v\nc: [*x-y_1, *m]\n",
+    "a: &x 1\nb: &x 2\nc: *x\n",  // a later anchor of a name wins
+    "a: &n ~\nb: *n\nc: &q \"q\"\nd: *q\n",
+    "- &i item\n- *i\n- &f [1]\n- *f\n",
 };
 
 TEST(ContentYamlTest, TheFastReaderBuildsWhatYamlCppBuilds) {
@@ -59,19 +72,34 @@ TEST(ContentYamlTest, TheFastReaderBuildsWhatYamlCppBuilds) {
 
 TEST(ContentYamlTest, TheFastReaderDeclinesWhatItDoesNotKnow) {
   const char* const declined[] = {
-      "a: &x 1\nb: *x\n",         // anchors
       "a: !!str 1\n",             // tags
       "a: |\n  text\n",           // block scalars
       "a: plain\n  continued\n",  // multi-line scalars
       "a: [1,\n  2]\n",           // multi-line flows
-      "a: \"esc\\n\"\n",          // escapes
-      "a:\tb\n",                  // tabs
-      "a: b: c\n",                // errors are yaml-cpp's to report
+      "a: \"\\x41\\u00e9\"\n",    // escapes of more than one character
+      "a: \"\\N\"\n",             // escapes to non-ASCII
+      "a: \"it\\'s\"\n",          // yaml-cpp's own escape
+      "a: \"\\q\"\n",             // errors
+      "a: \"line\\\n  on\"\n",    // an escaped line break
+      "a:\n  &x k: 1\n",          // anchors on keys
+      "a: [&x 1]\n",              // anchors in flows
+      "- &x\n  k: 1\n",           // an anchored block node in a list
+      "- &x k: 1\n",
+      "a: &x\nb: 1\n",  // an anchored empty value
+      "a: &x &y 1\n",
+      "a: &x.y 1\n",  // names beyond letters, digits, '-' and '_'
+      "a: *x*\n",
+      "a: *nothing\n",     // an unknown alias: yaml-cpp reports it
+      "a: &x\n  b: *x\n",  // an alias inside its own anchor
+      "a: &x [1, *x]\n",
+      "a: {b:}\n",
+      "a: {b ]}\n",
+      "a:\tb\n",    // tabs
+      "a: b: c\n",  // errors are yaml-cpp's to report
       "- a\nb: 1\n",
       "a: 1\n---\nb: 2\n",
       "? complex\n: key\n",
       "a: caf\xc3\xa9\n",  // non-ASCII
-      "a: {b}\n",
       "a: [1, ]\n",
       "a: x#y\n",
       "a:\n-\n",

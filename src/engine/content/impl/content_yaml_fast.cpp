@@ -1,14 +1,18 @@
 // A fast reader for the plain YAML that content is written in: block
-// mappings and sequences, one-line flow collections, one-line plain and
-// quoted scalars, comments. yaml-cpp costs tens of microseconds per scene
-// object; this costs a few. It declines anything else (anchors, tags,
-// multi-line scalars or flows, escapes, tabs, non-ASCII, odd indentation,
-// and every error), and the file then goes to yaml-cpp, which stays the
-// authority on syntax and its messages. Where this reader accepts, it must
-// build the very Document that yaml-cpp would (fuzzed differentially).
+// mappings and sequences, one-line flow collections (keys alone in a flow
+// mapping too), one-line plain and quoted scalars with the one-character
+// escapes, anchors on values and aliases, comments. yaml-cpp costs tens of
+// microseconds per scene object; this costs a few. It declines anything
+// else (tags, multi-line scalars or flows, other escapes, anchors on keys or
+// in flows, tabs, non-ASCII, odd indentation, and every error), and the file
+// then goes to yaml-cpp, which stays the authority on syntax and its
+// messages. Where this reader accepts, it must build the very Document that
+// yaml-cpp would (fuzzed differentially).
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/content/content_document.h"
 
@@ -35,7 +39,7 @@ class FastReader {
     line_ = 0;
     pos_ = first.begin;
     doc_.root = Block(first.indent, kNoNode, 0);
-    if (line_ != lines_.size()) throw Decline{};
+    if (line_ != lines_.size() || anchor_pending_) throw Decline{};
   }
 
  private:
@@ -91,6 +95,13 @@ class FastReader {
     n.kind = kind;
     n.line = line;
     n.column = column;
+    if (anchor_pending_) {
+      // yaml-cpp marks an anchored node where its anchor begins.
+      anchor_pending_ = false;
+      n.line = anchor_line_;
+      n.column = anchor_column_;
+      anchors_[anchor_name_] = id;
+    }
     if (parent != kNoNode) {
       if (last == kNoNode) {
         doc_.nodes[parent].first = id;
@@ -114,6 +125,7 @@ class FastReader {
     size_t text_begin = 0, text_end = 0;
     bool quoted = false;
     bool doubled_quotes = false;  // '' stands for ' inside
+    bool escaped = false;         // a backslash escape inside double quotes
     bool found = false;
   };
 
@@ -129,7 +141,12 @@ class FastReader {
       while (true) {
         const char q = At(pos_);
         if (q == '\n') throw Decline{};  // multi-line quoted scalar
-        if (c == '"' && q == '\\') throw Decline{};
+        if (c == '"' && q == '\\') {
+          if (Unescaped(At(pos_ + 1)) < 0) throw Decline{};
+          s.escaped = true;
+          pos_ += 2;
+          continue;
+        }
         if (q == c) {
           if (c == '\'' && At(pos_ + 1) == '\'') {
             s.doubled_quotes = true;
@@ -215,6 +232,11 @@ class FastReader {
     const NodeId id = Add(NodeKind::Scalar, line, column, parent, last);
     DocNode& n = doc_.nodes[id];
     n.quoted = s.quoted;
+    if (s.escaped) {
+      for (size_t i = 0; i < raw.size(); ++i)
+        n.text += raw[i] == '\\' ? static_cast<char>(Unescaped(raw[++i])) : raw[i];
+      return id;
+    }
     if (!s.doubled_quotes) {
       n.text.assign(raw);
       return id;
@@ -226,9 +248,97 @@ class FastReader {
     return id;
   }
 
+  // What `\c` stands for inside double quotes, or -1 for the escapes left to
+  // yaml-cpp (\x, \u, \U, the non-ASCII ones, its own \', and errors).
+  static int Unescaped(char c) {
+    switch (c) {
+      case '0':
+        return 0;
+      case 'a':
+        return 0x07;
+      case 'b':
+        return 0x08;
+      case 't':
+        return 0x09;
+      case 'n':
+        return 0x0A;
+      case 'v':
+        return 0x0B;
+      case 'f':
+        return 0x0C;
+      case 'r':
+        return 0x0D;
+      case 'e':
+        return 0x1B;
+      case ' ':
+      case '"':
+      case '/':
+      case '\\':
+        return c;
+      default:
+        return -1;
+    }
+  }
+
   void SkipSpaces() {
     while (At(pos_) == ' ') ++pos_;
   }
+
+  static bool IsNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
+  }
+
+  // The name after '&' or '*' at pos_, which must end at a space, the line's
+  // end or (in a flow) a flow indicator; leaves pos_ after it.
+  std::string_view ReadName(bool flow) {
+    const size_t begin = ++pos_;
+    while (IsNameChar(At(pos_))) ++pos_;
+    const char after = At(pos_);
+    if (pos_ == begin || (after != ' ' && after != '\n' &&
+                          !(flow && (after == ',' || after == ']' || after == '}'))))
+      throw Decline{};
+    return text_.substr(begin, pos_ - begin);
+  }
+
+  // An anchor at pos_ (block context) for the next node made.
+  void ReadAnchor() {
+    if (anchor_pending_) throw Decline{};
+    anchor_line_ = lines_[line_].number;
+    anchor_column_ = Column(pos_);
+    anchor_name_ = ReadName(false);
+    anchor_pending_ = true;
+    SkipSpaces();
+  }
+
+  // An alias at pos_: a copy of its anchored node, marks included, as
+  // yaml-cpp's reader makes it.
+  void Alias(NodeId parent, NodeId& last, int depth, bool flow) {
+    if (anchor_pending_) throw Decline{};
+    const auto it = anchors_.find(ReadName(flow));
+    if (it == anchors_.end() || std::find(open_.begin(), open_.end(), it->second) != open_.end())
+      throw Decline{};
+    Copy(it->second, parent, last, depth);
+  }
+
+  void Copy(NodeId source, NodeId parent, NodeId& last, int depth) {
+    if (depth + 2 >= kMaxDepth) throw Decline{};
+    const DocNode src = doc_.nodes[source];  // Add may move the nodes
+    const NodeId id = Add(src.kind, src.line, src.column, parent, last);
+    doc_.nodes[id].text = src.text;
+    doc_.nodes[id].quoted = src.quoted;
+    NodeId child_last = kNoNode;
+    for (NodeId c = src.first; c != kNoNode; c = doc_.nodes[c].next)
+      Copy(c, id, child_last, depth + 1);
+  }
+
+  // Keeps a collection on open_ while its children are read: an alias may
+  // not copy a node that contains it.
+  struct Open {
+    Open(std::vector<NodeId>& open, NodeId id) : open_(open) { open_.push_back(id); }
+    ~Open() { open_.pop_back(); }
+    std::vector<NodeId>& open_;
+  };
 
   // A one-line flow collection at pos_ ('[' or '{').
   NodeId Flow(NodeId parent, NodeId& last, int depth) {
@@ -237,6 +347,7 @@ class FastReader {
     const char close = open == '[' ? ']' : '}';
     const NodeId id = Add(open == '[' ? NodeKind::Sequence : NodeKind::Map, lines_[line_].number,
                           Column(pos_), parent, last);
+    const Open open_here(open_, id);
     ++pos_;
     SkipSpaces();
     NodeId child_last = kNoNode;
@@ -247,13 +358,23 @@ class FastReader {
     while (true) {
       if (open == '{') {
         const Scalar key = ReadScalar(true);
-        if (!key.found || At(pos_) != ':' || pos_ - key.begin > kMaxKeySpan) throw Decline{};
+        if (!key.found || pos_ - key.begin > kMaxKeySpan) throw Decline{};
         AddScalar(key, id, child_last);
-        ++pos_;
-        if (At(pos_) != ' ') throw Decline{};
-        SkipSpaces();
+        if (At(pos_) == ':') {
+          ++pos_;
+          if (At(pos_) != ' ') throw Decline{};
+          SkipSpaces();
+          FlowValue(id, child_last, depth);
+        } else {
+          // A key alone ({BoxCollider}): yaml-cpp marks its empty value at
+          // the ',' or '}' that ends the entry.
+          SkipSpaces();
+          if (At(pos_) != ',' && At(pos_) != close) throw Decline{};
+          Add(NodeKind::Null, lines_[line_].number, Column(pos_), id, child_last);
+        }
+      } else {
+        FlowValue(id, child_last, depth);
       }
-      FlowValue(id, child_last, depth);
       SkipSpaces();
       const char c = At(pos_);
       if (c == close) {
@@ -273,6 +394,10 @@ class FastReader {
       Flow(parent, last, depth + 1);
       return;
     }
+    if (c == '*') {
+      Alias(parent, last, depth + 1, true);
+      return;
+    }
     const Scalar s = ReadScalar(true);
     if (!s.found || At(pos_) == ':') throw Decline{};
     AddScalar(s, parent, last);
@@ -281,9 +406,12 @@ class FastReader {
   // A value that starts on the current line after a key or a dash: a flow
   // collection or a scalar, which must end the line.
   void InlineValue(NodeId parent, NodeId& last, int depth) {
+    if (At(pos_) == '&') ReadAnchor();
     const char c = At(pos_);
     if (c == '[' || c == '{') {
       Flow(parent, last, depth + 1);
+    } else if (c == '*') {
+      Alias(parent, last, depth + 1, false);
     } else {
       const Scalar s = ReadScalar(false);
       if (!s.found) throw Decline{};
@@ -323,6 +451,7 @@ class FastReader {
 
   NodeId Mapping(int indent, NodeId parent, NodeId& last, int depth) {
     const NodeId id = Add(NodeKind::Map, lines_[line_].number, Column(pos_), parent, last);
+    const Open open_here(open_, id);
     NodeId child_last = kNoNode;
     while (true) {
       const Scalar key = ReadScalar(false);
@@ -333,6 +462,8 @@ class FastReader {
       const int key_column = Column(key.begin);
       AddScalar(key, id, child_last);
       ++pos_;  // ':'
+      SkipSpaces();
+      if (At(pos_) == '&') ReadAnchor();  // on the value, which may start on the next line
       if (AtLineEnd()) {
         NextLine();
         const int next = NextIndent();
@@ -343,7 +474,8 @@ class FastReader {
           Sequence(indent, id, child_last, depth + 1, true);  // "key:\n- item"
         } else {
           // yaml-cpp marks a value missing at the very end on the key's line.
-          if (line_ == lines_.size() && !text_.ends_with('\n')) throw Decline{};
+          if (anchor_pending_ || (line_ == lines_.size() && !text_.ends_with('\n')))
+            throw Decline{};
           Add(NodeKind::Null, key_line, key_column, id, child_last);
         }
       } else {
@@ -359,6 +491,7 @@ class FastReader {
   // `indentless`: the value of a key at the same indentation ("key:\n- a").
   NodeId Sequence(int indent, NodeId parent, NodeId& last, int depth, bool indentless) {
     const NodeId id = Add(NodeKind::Sequence, lines_[line_].number, Column(pos_), parent, last);
+    const Open open_here(open_, id);
     NodeId child_last = kNoNode;
     while (true) {
       // At "- ".
@@ -368,6 +501,11 @@ class FastReader {
       if (At(pos_) == '\n' || At(pos_) == '#') throw Decline{};
       const int item_indent = Column(pos_) - 1;
       if (At(pos_) == '-' && (At(pos_ + 1) == ' ' || At(pos_ + 1) == '\n')) throw Decline{};
+      if (At(pos_) == '&') {
+        // On a scalar or flow item only: before a key it would anchor the key.
+        ReadAnchor();
+        if (AtLineEnd() || KeyAhead()) throw Decline{};
+      }
       if (KeyAhead()) {
         Mapping(item_indent, id, child_last, depth + 1);
       } else {
@@ -390,6 +528,11 @@ class FastReader {
   std::vector<Line> lines_;
   size_t line_ = 0;
   size_t pos_ = 0;
+  std::vector<NodeId> open_;                              // collections being read
+  std::unordered_map<std::string_view, NodeId> anchors_;  // a later anchor of a name wins
+  bool anchor_pending_ = false;
+  int anchor_line_ = 0, anchor_column_ = 0;
+  std::string_view anchor_name_;
 };
 
 }  // namespace
