@@ -90,6 +90,10 @@ class World {
   // Builds objects that never come to life: no Awake, OnEnable or Start, not
   // known to physics or any other system (content checks of a scene).
   void BuildInert(const std::function<void(World&)>& build);
+  // Inside Build, before its Awakes: removes these roots and everything below
+  // them, made in this build, as if never made (a scene refused after its
+  // objects were made). No life-cycle call runs; systems forget them.
+  void DiscardBuilt(const std::vector<GameObject*>& roots);
   // Called at step 8 when set.
   void SetRenderCallback(std::function<void()> render) { render_ = std::move(render); }
   const TimeState& time() const { return time_; }

@@ -269,20 +269,33 @@ bool ContentLibrary::Impl::Prepare(const Document& doc, std::vector<ContentError
     Normalize(errors, before);
     return false;
   }
-  if (!world) return true;
+  if (!world) {
+    if (CheckRequirementsApart(*checked, *assets, rules, deploy, errors)) return true;
+    Normalize(errors, before);
+    return false;
+  }
   for (int i = 0; i < LayerTable::kCount; ++i)
     world->layers().Define(i, rules.layers.LayerToName(i));
-  DraftBuilder builder(*checked, *assets, rules, deploy);
-  if (world->constructing()) {
-    builder.Build(*world);
+  // The scene's requirements are checked on its objects as built, before
+  // their Awakes; a refused scene is taken back out, so it built nothing.
+  bool ok = true;
+  auto build = [&](World& w) {
+    DraftBuilder builder(*checked, *assets, rules, deploy);
+    builder.Build(w);
+    if (!CheckRequirements(builder, errors)) {
+      builder.Discard(w);
+      ok = false;
+      return;
+    }
     step(0.8f);
+  };
+  if (world->constructing()) {
+    build(*world);
   } else {
-    world->Build([&](World& w) {
-      builder.Build(w);
-      step(0.8f);
-    });
+    world->Build(build);
   }
-  return true;
+  if (!ok) Normalize(errors, before);
+  return ok;
 }
 
 ContentLibrary::ContentLibrary(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

@@ -272,10 +272,9 @@ class DraftChecker final : public DraftReader {
   using DraftReader::DraftReader;
 
   // Every value against its field; `required`: also required fields left
-  // empty, and then, when nothing was reported since `errors[since]` (the
-  // draft's own assembly included), every component type's scene
-  // requirements on the draft built inert in a scratch world (content_check.h).
-  // The checked draft, or nullopt when the draft has any error.
+  // empty. The checked draft, or nullopt when anything was reported since
+  // `errors[since]` (the draft's own assembly included). The components'
+  // scene requirements are checked on the draft built: CheckRequirements.
   std::optional<CheckedDraft> Check(std::vector<ContentError>& errors, bool required, size_t since);
 
  private:
@@ -284,7 +283,6 @@ class DraftChecker final : public DraftReader {
                                     std::type_index want) override;
   void Listener(const Target&, const MethodInfo&, MethodArg, PersistentCall*) override {}
   void CheckComponent(uint32_t object, const ComponentDraft& c, bool required);
-  void CheckRequirements(const CheckedDraft& checked, std::vector<ContentError>& errors);
 
   std::map<std::string, bool, std::less<>> asset_checked_;
 };
@@ -299,8 +297,11 @@ class DraftBuilder final : public DraftReader {
 
   // Call inside World::Build (or BuildInert).
   void Build(World& world);
+  // Inside the same World::Build, before its Awakes: removes everything Build made.
+  void Discard(World& world);
   // After Build: object i of the draft, and its components (null where one
   // could not be added).
+  const SceneDraft& draft() const { return draft_; }
   GameObject* object(size_t i) const { return created_[i]; }
   const std::vector<Component*>& components(size_t i) const { return components_[i]; }
 
@@ -315,5 +316,15 @@ class DraftBuilder final : public DraftReader {
   std::vector<GameObject*> created_;
   std::vector<std::vector<Component*>> components_;
 };
+
+// Every component type's scene requirements (content_check.h) on a checked
+// draft as built, before any Awake, each reported at the component's place.
+// False when any was reported.
+bool CheckRequirements(const DraftBuilder& built, std::vector<ContentError>& errors);
+// The same where nothing is to be built (lint): on the draft built inert in a
+// scratch world.
+bool CheckRequirementsApart(const CheckedDraft& checked, AssetStore& assets,
+                            const ProjectRules& rules, const DeploySettings& deploy,
+                            std::vector<ContentError>& errors);
 
 }  // namespace reach::content

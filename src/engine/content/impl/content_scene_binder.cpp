@@ -78,12 +78,7 @@ std::optional<CheckedDraft> DraftChecker::Check(std::vector<ContentError>& error
   errors_ = nullptr;
   label_type_ = nullptr;
   if (errors.size() > since) return std::nullopt;
-  const CheckedDraft checked(draft_);
-  if (required) {
-    CheckRequirements(checked, errors);
-    if (errors.size() > since) return std::nullopt;
-  }
-  return checked;
+  return CheckedDraft(draft_);
 }
 
 void DraftChecker::CheckComponent(uint32_t object, const ComponentDraft& c, bool required) {
@@ -459,14 +454,30 @@ class DraftCheck final : public ContentCheck {
 
 }  // namespace
 
-void DraftChecker::CheckRequirements(const CheckedDraft& checked,
-                                     std::vector<ContentError>& errors) {
-  // The scratch world goes with its objects; the real build makes its own.
+void DraftBuilder::Discard(World& world) {
+  std::vector<GameObject*> roots;
+  roots.reserve(draft_.roots.size());
+  for (const uint32_t r : draft_.roots) roots.push_back(created_[r]);
+  world.DiscardBuilt(roots);
+  created_.assign(created_.size(), nullptr);
+  components_.assign(components_.size(), {});
+}
+
+bool CheckRequirementsApart(const CheckedDraft& checked, AssetStore& assets,
+                            const ProjectRules& rules, const DeploySettings& deploy,
+                            std::vector<ContentError>& errors) {
+  // The scratch world goes with its objects.
   World scratch{World::NoSystems{}};
-  DraftBuilder built(checked, assets_, rules_, deploy_);
+  DraftBuilder built(checked, assets, rules, deploy);
   scratch.BuildInert([&](World& w) { built.Build(w); });
-  for (size_t i = 0; i < draft_.objects.size(); ++i) {
-    const ObjectDraft& o = draft_.objects[i];
+  return CheckRequirements(built, errors);
+}
+
+bool CheckRequirements(const DraftBuilder& built, std::vector<ContentError>& errors) {
+  const size_t before = errors.size();
+  const SceneDraft& draft = built.draft();
+  for (size_t i = 0; i < draft.objects.size(); ++i) {
+    const ObjectDraft& o = draft.objects[i];
     if (o.placeholder || !built.object(i)) continue;
     for (size_t c = 0; c < o.components.size(); ++c) {
       const Component* component = built.components(i)[c];
@@ -481,6 +492,7 @@ void DraftChecker::CheckRequirements(const CheckedDraft& checked,
       }
     }
   }
+  return errors.size() == before;
 }
 
 }  // namespace reach::content

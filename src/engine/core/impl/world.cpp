@@ -169,6 +169,18 @@ void World::BuildInert(const std::function<void(World&)>& build) {
   pending_activation_.resize(before);
 }
 
+void World::DiscardBuilt(const std::vector<GameObject*>& roots) {
+  if (!constructing()) {
+    Log::EngineError("World::DiscardBuilt outside a build; nothing discarded");
+    return;
+  }
+  std::vector<GameObject*> objects;
+  for (GameObject* root : roots)
+    if (root) RetireTree(*root, objects);
+  SweepRetired();
+  DeleteObjects(objects);
+}
+
 void World::ActivateComponent(Component& c) {
   if (c.destroy_requested_) return;
   if (!c.awoken_) {
