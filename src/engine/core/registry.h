@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -199,8 +200,15 @@ class Registry {
   TypeInfo* Create(std::string_view name);
   TypeInfo* Insert(std::unique_ptr<TypeInfo> info);
   bool Refuse(std::string_view name, std::string_view why) const;
-  std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> by_name_;
-  std::map<std::type_index, TypeInfo*> by_type_;
+  std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> by_name_;  // owns, in name order
+  // Look-ups hash: an ordered map of type_index compares mangled names, a
+  // string compare per step, and a load looks types up hundreds of times.
+  std::unordered_map<std::string_view, TypeInfo*> name_index_;  // views of the names owned above
+  std::unordered_map<std::type_index, TypeInfo*> by_type_;
+  // By the address of the type's name, one per type in this program: a
+  // pointer hash. A type seen through another copy of its type_info is found
+  // through by_type_ and remembered here too.
+  mutable std::unordered_map<const char*, TypeInfo*> by_type_name_;
   std::vector<WorldSystemFactory> systems_;
   uint64_t order_version_ = 0;
   bool sealed_ = false;

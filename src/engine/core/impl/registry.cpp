@@ -86,13 +86,16 @@ Registry& Registry::Instance() {
 }
 
 const TypeInfo* Registry::Find(std::string_view name) const {
-  auto it = by_name_.find(name);
-  return it == by_name_.end() ? nullptr : it->second.get();
+  auto it = name_index_.find(name);
+  return it == name_index_.end() ? nullptr : it->second;
 }
 
 const TypeInfo* Registry::Find(std::type_index type) const {
+  if (auto it = by_type_name_.find(type.name()); it != by_type_name_.end()) return it->second;
   auto it = by_type_.find(type);
-  return it == by_type_.end() ? nullptr : it->second;
+  if (it == by_type_.end()) return nullptr;
+  by_type_name_.emplace(type.name(), it->second);
+  return it->second;
 }
 
 std::vector<const TypeInfo*> Registry::All() const {
@@ -114,6 +117,7 @@ TypeInfo* Registry::Insert(std::unique_ptr<TypeInfo> info) {
   TypeInfo* raw = info.get();
   by_type_[raw->type] = raw;
   by_name_[raw->name] = std::move(info);
+  name_index_[raw->name] = raw;  // the view is of the entry's own name, which never changes
   return raw;
 }
 
