@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <new>
 #include <vector>
 
 #include "engine/core/ease.h"
@@ -135,7 +136,7 @@ class TweenSystem {
   template <class Pred>
   void KillIf(Pred&& target_matches) {
     for (size_t i = 0; i < active_.size(); ++i)
-      if (!active_[i].target.IsNull() && target_matches(active_[i].target)) {
+      if (const ObjectHandle t = slots_[active_[i].slot].target; !t.IsNull() && target_matches(t)) {
         active_[i].flags |= kKilled;
         first_dead_ = std::min(first_dead_, i);
       }
@@ -162,33 +163,82 @@ class TweenSystem {
     kKilled = 4,
     kNearestAngle = 8,
     kHasUpdate = 16,
-    kPlainValue = 32,  // a forward, linear value tween without extras: the fast path
+    // A forward, linear value tween with its value callback, no update
+    // callback and no delay left: the fast path's one test (MarkPlain).
+    kPlainValue = 32,
   };
 
-  // What the per-frame step touches, contiguous in creation order: a tween
-  // mid-leg reads nothing else.
-  struct Hot {
-    uint32_t slot = 0;
+  using WriteFn = void (*)(Object& target, const Vector4& value, int axis);
+  struct ValuePart {
+    float from = 0, to = 0;
+    std::function<void(float)> on_value;
+  };
+  struct TrackPart {
+    Vector4 from{0}, to{0};
+    WriteFn write = nullptr;
     ObjectHandle target;
+  };
+  // What the per-frame step touches, contiguous in creation order: a tween
+  // mid-leg reads nothing else. Kept small (80 bytes, was 128), since the
+  // step walks it whole every frame: a value tween and a track share the
+  // space of their parts.
+  struct Hot {
+    double elapsed = 0;       // seconds into the current leg
+    double inv_duration = 0;  // 1 / duration, or 0 for zero-length tweens
     float duration = 0;
     float delay_left = 0;
-    int32_t legs = 1;
-    int32_t legs_done = 0;
-    Ease ease = Ease::Linear;
+    uint32_t slot = 0;
     Kind kind = Kind::Value;
+    uint8_t ease = static_cast<uint8_t>(Ease::Linear);  // an Ease, in a byte
     uint8_t flags = 0;
     uint8_t axis = 0;
-    double elapsed = 0;
-    double inv_duration = 0;  // 1 / duration, or 0 for zero-length tweens
-    Vector4 from{0}, to{0};   // Value tweens use x
-    void (*write)(Object& target, const Vector4& value, int axis) = nullptr;  // tracks
-    std::function<void(float)> on_value;
+    union {
+      ValuePart value;  // Value and Call
+      TrackPart track;  // Track
+    };
+
+    explicit Hot(Kind k) : kind(k) {
+      if (k == Kind::Track) {
+        new (&track) TrackPart();
+      } else {
+        new (&value) ValuePart();
+      }
+    }
+    Hot(Hot&& o) noexcept
+        : elapsed(o.elapsed),
+          inv_duration(o.inv_duration),
+          duration(o.duration),
+          delay_left(o.delay_left),
+          slot(o.slot),
+          kind(o.kind),
+          ease(o.ease),
+          flags(o.flags),
+          axis(o.axis) {
+      if (kind == Kind::Track) {
+        new (&track) TrackPart(o.track);
+      } else {
+        new (&value) ValuePart(std::move(o.value));
+      }
+    }
+    Hot& operator=(Hot&& o) noexcept {
+      if (this != &o) {
+        this->~Hot();
+        new (this) Hot(std::move(o));
+      }
+      return *this;
+    }
+    ~Hot() {
+      if (kind != Kind::Track) value.~ValuePart();
+    }
   };
   // The rest, by slot; slots are stable while callbacks run.
   struct Cold {
     uint32_t generation = 1;
     uint32_t hot_index = 0;
     bool in_use = false;
+    ObjectHandle target;  // the owner (Value, Call) or the object driven (Track)
+    int32_t legs = 1;
+    int32_t legs_done = 0;
     TweenTrack track;
     std::function<void()> on_start;
     std::function<void(float)> on_update;
@@ -198,8 +248,12 @@ class TweenSystem {
   TweenHandle Allocate(Kind kind, ObjectHandle target, float duration);
   Hot* Get(TweenHandle h);
   const Hot* Get(TweenHandle h) const;
+  // Sets or clears kPlainValue after anything it depends on changed.
+  static void MarkPlain(Hot& h);
   // Writes progress p (0..1 within the current leg); false if the target is gone.
   bool Apply(Hot& h, float p);
+  // Progress within the leg.
+  static float Progress(const Hot& h) { return static_cast<float>(h.elapsed * h.inv_duration); }
   void Release(uint32_t slot);
 
   std::vector<Hot> active_;

@@ -172,6 +172,43 @@ TEST_F(TweenTest, FloatFrameDeltasEndOnTheExpectedFrame) {
   EXPECT_EQ(resumed_frame, 50);
 }
 
+TEST_F(TweenTest, ALinearValueWritesTheSameBitsOnTheFastPathAsOnTheGeneralOne) {
+  // Each shape twice: as is, and with an update callback, which sends it the
+  // general way at every step. Frames of uneven length, a delay set before
+  // and after the start, and ping-pong legs move them between the paths.
+  struct Shape {
+    const char* name;
+    void (*setup)(Tween&);
+    void (*later)(Tween&);  // after 7 frames
+  };
+  const Shape shapes[] = {
+      {"plain", [](Tween&) {}, [](Tween&) {}},
+      {"delayed", [](Tween& t) { t.SetDelay(0.3f); }, [](Tween&) {}},
+      {"delayed once started", [](Tween&) {}, [](Tween& t) { t.SetDelay(0.25f); }},
+      {"ping-pong", [](Tween& t) { t.SetLoopPingPong(5); }, [](Tween&) {}},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    GameObject* go = Make(shape.name);
+    std::vector<float> fast, general;
+    Tween a = Tween::Value(*go, -1.7f, 3.1f, 0.7f, [&](float v) { fast.push_back(v); });
+    Tween b = Tween::Value(*go, -1.7f, 3.1f, 0.7f, [&](float v) {
+                general.push_back(v);
+              }).OnUpdate([](float) {});
+    shape.setup(a);
+    shape.setup(b);
+    for (int frame = 0; frame < 240; ++frame) {
+      if (frame == 7) {
+        shape.later(a);
+        shape.later(b);
+      }
+      world().Step(frame % 3 ? 1.0f / 60 : 1.0f / 47);
+    }
+    ASSERT_FALSE(fast.empty());
+    EXPECT_EQ(fast, general);
+  }
+}
+
 TEST_F(TweenTest, ForEachOwnedByShowsTheLiveTweensOfAnOwnerOrTarget) {
   GameObject* go = Make("door");
   GameObject* other = Make("other");

@@ -128,18 +128,23 @@ bool Tween::IsActive(TweenHandle h) {
 
 Tween& Tween::SetEase(Ease ease) {
   if (auto* h = system_ ? system_->Get(handle_) : nullptr) {
-    h->ease = ease;
-    if (ease != Ease::Linear) h->flags &= ~TweenSystem::kPlainValue;
+    // Every value past the named curves eases as Linear does, 255 among them.
+    const int code = static_cast<int>(ease);
+    h->ease = static_cast<uint8_t>(code >= 0 && code < 255 ? code : 255);
+    TweenSystem::MarkPlain(*h);
   }
   return *this;
 }
 Tween& Tween::SetDelay(float seconds) {
-  if (auto* h = system_ ? system_->Get(handle_) : nullptr) h->delay_left = std::max(0.0f, seconds);
+  if (auto* h = system_ ? system_->Get(handle_) : nullptr) {
+    h->delay_left = std::max(0.0f, seconds);
+    TweenSystem::MarkPlain(*h);
+  }
   return *this;
 }
 Tween& Tween::SetLoopPingPong(int legs) {
-  if (auto* h = system_ ? system_->Get(handle_) : nullptr)
-    h->legs = legs < 0 ? -1 : std::max(1, legs);
+  if (system_ && system_->Get(handle_))
+    system_->slots_[handle_.index].legs = legs < 0 ? -1 : std::max(1, legs);
   return *this;
 }
 Tween& Tween::OnStart(std::function<void()> fn) {
@@ -149,7 +154,7 @@ Tween& Tween::OnStart(std::function<void()> fn) {
 Tween& Tween::OnUpdate(std::function<void(float)> fn) {
   if (auto* h = system_ ? system_->Get(handle_) : nullptr) {
     h->flags |= TweenSystem::kHasUpdate;
-    h->flags &= ~TweenSystem::kPlainValue;
+    TweenSystem::MarkPlain(*h);
     system_->slots_[handle_.index].on_update = std::move(fn);
   }
   return *this;
@@ -183,13 +188,22 @@ TweenHandle TweenSystem::Allocate(Kind kind, ObjectHandle target, float duration
   Cold& c = slots_[slot];
   c.in_use = true;
   c.hot_index = static_cast<uint32_t>(active_.size());
-  Hot& h = active_.emplace_back();
+  c.target = target;
+  c.legs = 1;
+  c.legs_done = 0;
+  Hot& h = active_.emplace_back(kind);
   h.slot = slot;
-  h.kind = kind;
-  h.target = target;
   h.duration = std::max(0.0f, duration);
   h.inv_duration = h.duration > 0 ? 1.0 / h.duration : 0.0;
+  if (kind == Kind::Track) h.track.target = target;
   return {slot, c.generation};
+}
+
+void TweenSystem::MarkPlain(Hot& h) {
+  const bool plain = h.kind == Kind::Value && h.ease == static_cast<uint8_t>(Ease::Linear) &&
+                     !(h.flags & (kHasUpdate | kReverse)) && h.delay_left <= 0 &&
+                     static_cast<bool>(h.value.on_value);
+  h.flags = static_cast<uint8_t>(plain ? (h.flags | kPlainValue) : (h.flags & ~kPlainValue));
 }
 
 TweenSystem::Hot* TweenSystem::Get(TweenHandle handle) {
@@ -208,10 +222,10 @@ Tween TweenSystem::StartValue(ObjectHandle owner, float from, float to, float du
                               std::function<void(float)> on_value) {
   const TweenHandle handle = Allocate(Kind::Value, owner, duration);
   Hot& h = active_.back();
-  h.from.x = from;
-  h.to.x = to;
-  h.on_value = std::move(on_value);
-  h.flags |= kPlainValue;
+  h.value.from = from;
+  h.value.to = to;
+  h.value.on_value = std::move(on_value);
+  MarkPlain(h);
   return Tween(this, handle);
 }
 
@@ -220,9 +234,9 @@ Tween TweenSystem::StartTrack(ObjectHandle target, const TweenTrack& track, cons
   const TweenHandle handle = Allocate(Kind::Track, target, duration);
   Hot& h = active_.back();
   if (nearest_angle) h.flags |= kNearestAngle;
-  h.to = to;
+  h.track.to = to;
   h.axis = static_cast<uint8_t>(axis);
-  h.write = track.write;
+  h.track.write = track.write;
   slots_[handle.index].track = track;
   return Tween(this, handle);
 }
@@ -254,19 +268,20 @@ int TweenSystem::ActiveCount() const {
 void TweenSystem::ForEachOwnedBy(ObjectHandle target,
                                  FunctionRef<void(const TweenInfo&)> visit) const {
   for (const Hot& h : active_) {
-    if ((h.flags & kKilled) || h.target != target) continue;
+    const Cold& c = slots_[h.slot];
+    if ((h.flags & kKilled) || c.target != target) continue;
     TweenInfo info;
-    info.handle = {h.slot, slots_[h.slot].generation};
-    info.target = h.target;
+    info.handle = {h.slot, c.generation};
+    info.target = c.target;
     info.kind = h.kind == Kind::Value   ? TweenInfo::Kind::Value
                 : h.kind == Kind::Track ? TweenInfo::Kind::Property
                                         : TweenInfo::Kind::DelayedCall;
-    info.ease = h.ease;
+    info.ease = static_cast<Ease>(h.ease);
     info.duration = h.duration;
     info.delay_left = h.delay_left;
     info.elapsed = h.elapsed;
-    info.legs = h.legs;
-    info.legs_done = h.legs_done;
+    info.legs = c.legs;
+    info.legs_done = c.legs_done;
     info.started = h.flags & kStarted;
     info.reverse = h.flags & kReverse;
     visit(info);
@@ -275,28 +290,29 @@ void TweenSystem::ForEachOwnedBy(ObjectHandle target,
 
 // Inlined into both paths: the call itself was a tenth of a tween mid-leg.
 [[gnu::always_inline]] inline bool TweenSystem::Apply(Hot& h, float p) {
-  const float eased = h.ease == Ease::Linear ? p : EvaluateEase(h.ease, p);
+  const Ease ease = static_cast<Ease>(h.ease);
+  const float eased = ease == Ease::Linear ? p : EvaluateEase(ease, p);
   const bool reverse = h.flags & kReverse;
   switch (h.kind) {
     case Kind::Value: {
-      const float a = reverse ? h.to.x : h.from.x;
-      const float b = reverse ? h.from.x : h.to.x;
+      const float a = reverse ? h.value.to : h.value.from;
+      const float b = reverse ? h.value.from : h.value.to;
       const float v = a + (b - a) * eased;
       // A callback may start tweens and so move `h`: read it first.
       const bool has_update = h.flags & kHasUpdate;
       const uint32_t slot = h.slot;
-      if (h.on_value) h.on_value(v);
+      if (h.value.on_value) h.value.on_value(v);
       if (has_update) slots_[slot].on_update(v);
       return true;
     }
     case Kind::Track: {
-      Object* target = Object::Resolve(h.target);
+      Object* target = Object::Resolve(h.track.target);
       if (!target) return false;
-      const Vector4 a = reverse ? h.to : h.from;
-      const Vector4 b = reverse ? h.from : h.to;
+      const Vector4 a = reverse ? h.track.to : h.track.from;
+      const Vector4 b = reverse ? h.track.from : h.track.to;
       const bool has_update = h.flags & kHasUpdate;
       const uint32_t slot = h.slot;
-      h.write(*target, a + (b - a) * eased, h.axis);
+      h.track.write(*target, a + (b - a) * eased, h.axis);
       if (has_update) slots_[slot].on_update(eased);
       return true;
     }
@@ -322,7 +338,7 @@ void TweenSystem::Step(float dt, const std::function<bool(ObjectHandle)>* runs) 
     first_dead_ = std::min(first_dead_, i);
   };
   for (size_t i = 0; i < count; ++i) {
-    if (runs && !(active_[i].flags & kKilled) && !(*runs)(active_[i].target)) continue;
+    if (runs && !(active_[i].flags & kKilled) && !(*runs)(slots_[active_[i].slot].target)) continue;
     // The common case first: a started tween waiting out its delay or in
     // the middle of a leg, of any kind, ease and direction. Owners can't die
     // during this step (destruction waits for the end of the frame, and the
@@ -330,7 +346,13 @@ void TweenSystem::Step(float dt, const std::function<bool(ObjectHandle)>* runs) 
     // completions take the general way below.
     {
       Hot& h = active_[i];
-      if (h.delay_left > 0) {
+      if (h.flags == (kStarted | kPlainValue)) {
+        if (const double elapsed = h.elapsed + dt; elapsed + Time::kSlack < h.duration) {
+          h.elapsed = elapsed;
+          h.value.on_value(h.value.from + (h.value.to - h.value.from) * Progress(h));
+          continue;
+        }
+      } else if (h.delay_left > 0) {
         if (!(h.flags & kKilled) && h.delay_left - dt > Time::kSlack) {
           h.delay_left -= dt;
           continue;
@@ -338,18 +360,14 @@ void TweenSystem::Step(float dt, const std::function<bool(ObjectHandle)>* runs) 
       } else if ((h.flags & (kStarted | kKilled)) == kStarted) {
         if (const double elapsed = h.elapsed + dt; elapsed + Time::kSlack < h.duration) {
           h.elapsed = elapsed;
-          if (h.flags == (kStarted | kPlainValue) && h.on_value) {
-            h.on_value(h.from.x +
-                       (h.to.x - h.from.x) * static_cast<float>(elapsed * h.inv_duration));
-            continue;
-          }
-          if (!Apply(h, static_cast<float>(elapsed * h.inv_duration))) kill(i);
+          if (!Apply(h, Progress(h))) kill(i);
           continue;
         }
       }
     }
     if (active_[i].flags & kKilled) continue;
-    if (!active_[i].target.IsNull() && !Object::Resolve(active_[i].target)) {
+    const uint32_t slot = active_[i].slot;
+    if (!slots_[slot].target.IsNull() && !Object::Resolve(slots_[slot].target)) {
       kill(i);  // orphaned: stop without callbacks
       continue;
     }
@@ -359,15 +377,16 @@ void TweenSystem::Step(float dt, const std::function<bool(ObjectHandle)>* runs) 
       if (active_[i].delay_left > Time::kSlack) continue;
       step = -active_[i].delay_left;
       active_[i].delay_left = 0;
+      MarkPlain(active_[i]);
     }
-    const uint32_t slot = active_[i].slot;
     if (!(active_[i].flags & kStarted)) {
       active_[i].flags |= kStarted;
       Cold& c = slots_[slot];
       if (active_[i].kind == Kind::Track) {
         Hot& h = active_[i];
-        h.from = c.track.read(*Object::Resolve(h.target), h.axis);
-        if (h.flags & kNearestAngle) h.to.x = NearestEquivalentAngle(h.from.x, h.to.x);
+        h.track.from = c.track.read(*Object::Resolve(h.track.target), h.axis);
+        if (h.flags & kNearestAngle)
+          h.track.to.x = NearestEquivalentAngle(h.track.from.x, h.track.to.x);
       }
       if (c.on_start) c.on_start();
       if (active_[i].flags & kKilled) continue;
@@ -376,19 +395,19 @@ void TweenSystem::Step(float dt, const std::function<bool(ObjectHandle)>* runs) 
     h->elapsed += step;
     bool completed = false;
     // A long frame may finish several legs; each ends exactly on its end value.
+    Cold& cold = slots_[slot];
     while (h->elapsed + Time::kSlack >= h->duration) {
-      ++h->legs_done;
-      if (h->legs != -1 && h->legs_done >= h->legs) {
+      ++cold.legs_done;
+      if (cold.legs != -1 && cold.legs_done >= cold.legs) {
         completed = true;
         break;
       }
       h->elapsed = h->duration > 0 ? h->elapsed - h->duration : 0;
       h->flags ^= kReverse;
-      h->flags &= ~kPlainValue;     // the reversed leg goes the general way
+      MarkPlain(*h);                // a reversed leg goes the general way
       if (h->duration <= 0) break;  // zero-length endless loop: one leg per frame
     }
-    const float p =
-        completed || h->duration <= 0 ? 1.0f : static_cast<float>(h->elapsed * h->inv_duration);
+    const float p = completed || h->duration <= 0 ? 1.0f : Progress(*h);
     if (!Apply(*h, p)) {
       kill(i);
       continue;
@@ -418,7 +437,7 @@ void TweenSystem::Step(float dt, const std::function<bool(ObjectHandle)>* runs) 
     slots_[active_[w].slot].hot_index = static_cast<uint32_t>(w);
     ++w;
   }
-  active_.resize(w);
+  active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(w), active_.end());
 }
 
 void TweenSystem::Release(uint32_t slot) {
