@@ -4,7 +4,10 @@
 // load time, the navigation build, median / p99 / max frame time and heap
 // allocations per frame, then boot-to-menu and peak memory, each against
 // its target. These are this machine's absolute figures, not ratios: the
-// goals are set in microseconds.
+// goals are set in microseconds. Every run loads the chapter as a fresh
+// process would (a content library of its own, so its assets load again,
+// and its navigation mesh from the disk cache); the load figures are the
+// median over the runs.
 //
 //   bench_level [--content DIR] [--seconds S] [--runs N] [--chapter N]...
 
@@ -97,12 +100,15 @@ const char* Verdict(double value, double target) { return value <= target ? "PAS
 struct Options {
   std::filesystem::path content;
   double seconds = 8;
-  int runs = 3;
+  int runs = 5;
   std::vector<int> chapters;
 };
 
 struct ChapterFigures {
-  std::vector<double> load_ms, nav_ms, frame_us, wall_us;
+  // Per run: the scene's build, the frame that made or loaded the
+  // navigation mesh (runs that have one), and the two together.
+  std::vector<double> load_ms, nav_ms, total_ms;
+  std::vector<double> frame_us, wall_us;
   long allocations = 0;
   long counted_frames = 0;
   int chase_frames = 0, builds = 0, cache_hits = 0;
@@ -117,13 +123,18 @@ struct ErrorCount : LogSink {
   }
 };
 
-bool RunChapter(const app::SceneSource& scenes, int chapter, const Options& o,
-                const InputScript& walk, ChapterFigures& f) {
+bool RunChapter(int chapter, const Options& o, const InputScript& walk, ChapterFigures& f) {
+  // As a fresh process: its own content library (the assets load again) and
+  // the mesh read from the disk cache, not found in memory.
+  NavigationSystem::ClearMemoryCache();
+  std::ostringstream open_errors;
+  const std::optional<app::OpenedContent> content = app::OpenContent(o.content, open_errors);
+  if (!content) return false;
   std::vector<std::string> content_errors;
   auto world = std::make_unique<World>();
   world->SetSettings(SettingsStore::OpenInMemory());
   world->settings().SetInt("chapter", chapter);
-  app::AttachSource(*world, scenes, content_errors);
+  app::AttachSource(*world, content->scenes, content_errors);
 
   const auto load_start = Clock::now();
   if (!world->LoadSceneNow("MC_maps")) {
@@ -131,6 +142,7 @@ bool RunChapter(const app::SceneSource& scenes, int chapter, const Options& o,
     return false;
   }
   f.load_ms.push_back(Ms(Clock::now() - load_start));
+  double nav_ms = 0;
 
   auto* nav = world->GetSystem<NavigationSystem>();
   InputScriptPlayer player(walk.events);
@@ -153,7 +165,7 @@ bool RunChapter(const app::SceneSource& scenes, int chapter, const Options& o,
     if (builds_now != builds_before) {
       // The frame that made (or loaded) the navigation mesh: a load cost,
       // kept apart from the steady frames.
-      f.nav_ms.push_back(Ms(took));
+      nav_ms += Ms(took);
       builds_before = builds_now;
       continue;
     }
@@ -171,12 +183,19 @@ bool RunChapter(const app::SceneSource& scenes, int chapter, const Options& o,
   }
   f.builds += nav->stats().builds;
   f.cache_hits += nav->stats().memory_hits + nav->stats().disk_hits;
+  if (nav_ms > 0) f.nav_ms.push_back(nav_ms);
+  f.total_ms.push_back(f.load_ms.back() + nav_ms);
   return content_errors.empty();
 }
 
-double BootToMenuMs(const app::SceneSource& scenes) {
+// From opening the content to the menu, with a content library of its own.
+double BootToMenuMs(const std::filesystem::path& dir) {
   std::vector<std::string> content_errors;
   const auto start = Clock::now();
+  std::ostringstream open_errors;
+  const std::optional<app::OpenedContent> content = app::OpenContent(dir, open_errors);
+  if (!content) return -1;
+  const app::SceneSource& scenes = content->scenes;
   auto world = std::make_unique<World>();
   world->SetSettings(SettingsStore::OpenInMemory());
   app::AttachSource(*world, scenes, content_errors);
@@ -240,38 +259,41 @@ int Main(int argc, char** argv) {
 
   std::printf("bench_level: %s, %.1f s per run, %d runs per chapter, dt 1/60\n", o->content.c_str(),
               o->seconds, o->runs);
-  // Frame figures in thread CPU time (wall_p99 beside them); nav_ms: the
-  // frame that made the mesh (the first run's); mesh: meshes built by Recast
-  // / taken from a cache, over the runs.
+  // Frame figures in thread CPU time (wall_p99 beside them); load_ms: the
+  // scene's build, nav_ms: the frame that made or loaded the mesh, each the
+  // median over the runs (wall time); mesh: meshes built by Recast / taken
+  // from a cache, over the runs.
   std::printf("%-8s %9s %9s %10s %10s %10s %11s %11s %7s %6s %6s\n", "chapter", "load_ms", "nav_ms",
               "median_us", "p99_us", "max_us", "wall_p99_us", "allocs/frm", "chase", "errors",
               "mesh");
   const InputScript walk = ParseInputScript(kWalk);
   bool all_pass = true;
   double worst_median = 0, worst_p99 = 0, worst_load = 0, worst_allocs = 0;
+  double worst_low = 0, worst_high = 0;  // the spread of the worst chapter's loads
+  double first_load = -1;                // the process's first, with nothing warm yet
   for (int chapter : o->chapters) {
     ChapterFigures f;
-    // A fresh process would build the mesh: start each chapter without the
-    // meshes earlier chapters left in the in-process cache.
-    NavigationSystem::ClearMemoryCache();
     const int errors_before = error_count.errors;
     bool ok = true;
-    for (int run = 0; run < o->runs && ok; ++run)
-      ok = RunChapter(content->scenes, chapter, *o, walk, f);
+    for (int run = 0; run < o->runs && ok; ++run) ok = RunChapter(chapter, *o, walk, f);
+    if (first_load < 0 && !f.total_ms.empty()) first_load = f.total_ms.front();
     f.engine_errors = error_count.errors - errors_before;
     if (!ok) {
       std::printf("%-8d could not be loaded\n", chapter);
       all_pass = false;
       continue;
     }
-    // The first run's load is the cold one (no mesh in memory yet).
-    const double load = f.load_ms.front() + (f.nav_ms.empty() ? 0 : f.nav_ms.front());
+    const double load = Percentile(f.total_ms, 0.5);
     const double median = Percentile(f.frame_us, 0.5), p99 = Percentile(f.frame_us, 0.99);
     worst_median = std::max(worst_median, median);
     worst_p99 = std::max(worst_p99, p99);
-    worst_load = std::max(worst_load, load);
+    if (load > worst_load) {
+      worst_load = load;
+      worst_low = Percentile(f.total_ms, 0);
+      worst_high = Percentile(f.total_ms, 1);
+    }
     std::printf("%-8d %9.2f %9.2f %10.1f %10.1f %10.1f %11.1f %11.2f %6d%% %6d %3d/%d\n", chapter,
-                f.load_ms.front(), f.nav_ms.empty() ? 0.0 : f.nav_ms.front(), median, p99,
+                Percentile(f.load_ms, 0.5), Percentile(f.nav_ms, 0.5), median, p99,
                 Percentile(f.frame_us, 1.0), Percentile(f.wall_us, 0.99),
                 f.counted_frames ? static_cast<double>(f.allocations) / f.counted_frames : 0.0,
                 f.frame_us.empty()
@@ -282,7 +304,7 @@ int Main(int argc, char** argv) {
       worst_allocs = std::max(worst_allocs, static_cast<double>(f.allocations) / f.counted_frames);
   }
 
-  const double boot = BootToMenuMs(content->scenes);
+  const double boot = BootToMenuMs(o->content);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   const double peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -296,6 +318,10 @@ int Main(int argc, char** argv) {
   line("frame median (worst chapter)", worst_median, kTargetMedianUs, "us");
   line("frame p99 (worst chapter)", worst_p99, kTargetP99Us, "us");
   line("load + nav mesh (worst)", worst_load, kTargetLoadMs, "ms");
+  std::printf(
+      "      (median of %d loads; that chapter's spread %.1f..%.1f ms; the process's first "
+      "load, files and memory cold: %.1f ms)\n",
+      o->runs, worst_low, worst_high, first_load);
   line("boot to menu", boot, kTargetBootMs, "ms");
   line("peak memory", peak_mb, kTargetPeakMb, "MB");
   line("allocations per frame (worst)", worst_allocs, 0, "");
