@@ -79,14 +79,22 @@ class Browser {
     this.proc.stdio[3].write(JSON.stringify(message) + '\0');
     return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject }));
   }
-  // The profile goes once Chromium has exited: before that it still writes there.
+  // Chromium is asked to close, so its helper processes stop writing to the
+  // profile before it goes; a profile that still won't go is only a temporary
+  // directory left behind, never a failed check.
   async close() {
     if (this.proc.exitCode === null && this.proc.signalCode === null) {
       const exited = new Promise((resolve) => this.proc.once('exit', resolve));
-      this.proc.kill('SIGKILL');
+      this.send('Browser.close').catch(() => {});
+      const timer = setTimeout(() => this.proc.kill('SIGKILL'), 5000);
       await exited;
+      clearTimeout(timer);
     }
-    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 5 });
+    try {
+      fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    } catch (e) {
+      console.log(`smoke: note: ${this.profile} left behind (${e.code || e})`);
+    }
   }
 }
 
