@@ -23,6 +23,10 @@ constexpr int kMaxDepth = 256;
 // yaml-cpp refuses an implicit key spanning more than 1024 characters; past
 // 1000 this reader leaves the decision to it.
 constexpr size_t kMaxKeySpan = 1000;
+// Alias copies past this many nodes (content copies far fewer) are
+// left to yaml-cpp, whose node budget decides: an alias bomb then costs this
+// reader a few milliseconds before yaml-cpp refuses it, not a full budget.
+constexpr size_t kMaxCopiedNodes = 100'000;
 
 struct Decline {};
 
@@ -322,7 +326,7 @@ class FastReader {
   }
 
   void Copy(NodeId source, NodeId parent, NodeId& last, int depth) {
-    if (depth + 2 >= kMaxDepth) throw Decline{};
+    if (depth + 2 >= kMaxDepth || ++copied_ > kMaxCopiedNodes) throw Decline{};
     const DocNode src = doc_.nodes[source];  // Add may move the nodes
     const NodeId id = Add(src.kind, src.line, src.column, parent, last);
     doc_.nodes[id].text = src.text;
@@ -530,6 +534,7 @@ class FastReader {
   size_t pos_ = 0;
   std::vector<NodeId> open_;                              // collections being read
   std::unordered_map<std::string_view, NodeId> anchors_;  // a later anchor of a name wins
+  size_t copied_ = 0;                                     // nodes made by alias copies
   bool anchor_pending_ = false;
   int anchor_line_ = 0, anchor_column_ = 0;
   std::string_view anchor_name_;
