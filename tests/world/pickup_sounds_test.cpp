@@ -1,17 +1,11 @@
 // The level's own pick-ups and levers sound when the player takes them, and
 // stay silent when a chapter loads and its save markers replay them.
 
-#include <filesystem>
-#include <memory>
-#include <vector>
-
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio.h"
-#include "engine/content/content_library.h"
-#include "engine/core/settings_store.h"
-#include "engine/core/world.h"
 
+#include "support/game_level.h"
 #include "world/key.h"
 
 namespace reach::game {
@@ -32,38 +26,22 @@ const Pickup kPickups[] = {
     {6, "/Chapters/Chapter6/Breaker", "/Chapters/Chapter6/Breaker"},
 };
 
-class PickupSoundTest : public ::testing::Test {
+class PickupSoundTest : public reach::testing::GameLevelTest {
  protected:
-  void Load(int chapter) {
-    const auto content =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "content";
-    std::vector<ContentError> errors;
-    library = ContentLibrary::Open(content, errors);
-    ASSERT_TRUE(library && errors.empty()) << (errors.empty() ? "" : errors[0].ToString());
-    world = std::make_unique<World>();
-    world->SetSettings(SettingsStore::OpenInMemory());
-    world->settings().SetInt("chapter", chapter);
-    world->settings().SetInt("TotalPassChapter", 6);
-    library->AttachTo(*world);
-    world->SetDeploySettings([this](std::string_view key) { return library->Deploy(key); });
-    ASSERT_TRUE(world->LoadSceneNow("MC_maps"));
-    // A few frames: the markers replay in the first, and a lever's clunk
-    // (0.35 s) would still be playing after these.
-    for (int i = 0; i < 5; ++i) world->Step(1.0f / 60);
-  }
+  // A few frames: the markers replay in the first, and a lever's clunk
+  // (0.35 s) would still be playing after these.
+  void Load(int chapter) { LoadLevel(chapter, 5); }
   AudioSource* Source(const char* path) {
-    GameObject* go = world->FindByPath(path);
+    GameObject* go = Find(path);
     return go ? go->GetComponent<AudioSource>() : nullptr;
   }
-  std::unique_ptr<ContentLibrary> library;
-  std::unique_ptr<World> world;
 };
 
 TEST_F(PickupSoundTest, TakingSoundsOnceAndLoadingIsSilent) {
   for (const Pickup& p : kPickups) {
     SCOPED_TRACE(p.key);
     Load(p.chapter);
-    GameObject* key_object = world->FindByPath(p.key);
+    GameObject* key_object = Find(p.key);
     ASSERT_NE(key_object, nullptr);
     Key* key = key_object->GetComponent<Key>();
     AudioSource* sound = Source(p.sound);
@@ -71,7 +49,7 @@ TEST_F(PickupSoundTest, TakingSoundsOnceAndLoadingIsSilent) {
     ASSERT_NE(sound, nullptr);
     EXPECT_FALSE(sound->isPlaying()) << "silent before it is taken";
     key->DoAnimation();
-    world->Step(1.0f / 60);
+    world().Step(1.0f / 60);
     EXPECT_TRUE(sound->isPlaying()) << "taken: its sound plays, even as the key goes away";
   }
 }
@@ -81,7 +59,7 @@ TEST_F(PickupSoundTest, TakingSoundsOnceAndLoadingIsSilent) {
 // to the player's throw only.
 TEST_F(PickupSoundTest, AMarkerReplayingTheBreakerMakesNoSound) {
   Load(4);
-  GameObject* lever = world->FindByPath("/Chapters/Chapter3/Breaker/LeverLeftHandle");
+  GameObject* lever = Find("/Chapters/Chapter3/Breaker/LeverLeftHandle");
   ASSERT_NE(lever, nullptr);
   EXPECT_FALSE(lever->activeSelf()) << "the marker replayed the throw";
   AudioSource* sound = Source("/Chapters/Chapter3/Breaker/LeverSound");
