@@ -204,6 +204,23 @@ class TweenSystem {
         new (&value) ValuePart();
       }
     }
+    // Copied only when active_ grows during a step (Allocate).
+    Hot(const Hot& o)
+        : elapsed(o.elapsed),
+          inv_duration(o.inv_duration),
+          duration(o.duration),
+          delay_left(o.delay_left),
+          slot(o.slot),
+          kind(o.kind),
+          ease(o.ease),
+          flags(o.flags),
+          axis(o.axis) {
+      if (kind == Kind::Track) {
+        new (&track) TrackPart(o.track);
+      } else {
+        new (&value) ValuePart(o.value);
+      }
+    }
     Hot(Hot&& o) noexcept
         : elapsed(o.elapsed),
           inv_duration(o.inv_duration),
@@ -257,6 +274,9 @@ class TweenSystem {
   void Release(uint32_t slot);
 
   std::vector<Hot> active_;
+  // Arrays active_ grew out of during a step, kept until it ends: a callback
+  // may still be running from an entry of one.
+  std::vector<std::vector<Hot>> retired_;
   std::deque<Cold> slots_;
   std::vector<uint32_t> free_;
   bool advancing_ = false;

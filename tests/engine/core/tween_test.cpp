@@ -135,6 +135,48 @@ TEST_F(TweenTest, CallbacksMayStartAndKillTweens) {
   EXPECT_GT(second, 0);
 }
 
+// Every callback a tween runs during the step (value, update, start) may
+// start more tweens than there is room for; the callback still reads its own
+// captures afterwards (the sanitizer build sees a read of freed memory).
+TEST_F(TweenTest, CallbacksMayStartManyTweensAndStillReadTheirCaptures) {
+  constexpr int kMany = 300;
+  struct State {
+    GameObject* go;
+    int started = 0, read = 0;
+  } st{Make("a")};
+  // Small enough to live inside the std::function, so inside the tween.
+  auto burst = [s = &st, mark = 7](auto&&...) {
+    if (s->started > 0) return;
+    for (int i = 0; i < kMany; ++i) Tween::Value(*s->go, 0, 1, 1.0f, [](float) {});
+    s->started += kMany;
+    s->read += mark;
+  };
+  Tween::Value(*st.go, 0, 1, 1.0f, burst);  // the plain linear path
+  StepSeconds(0.1);
+  EXPECT_EQ(st.read, 7);
+  st.started = 0;
+  Tween::Value(*st.go, 0, 1, 1.0f, [](float) {}).OnUpdate(burst);
+  StepSeconds(0.1);
+  EXPECT_EQ(st.read, 14);
+  st.started = 0;
+  Tween::Value(*st.go, 0, 1, 1.0f, [](float) {}).SetEase(Ease::InOutSine).OnStart(burst);
+  StepSeconds(0.1);
+  EXPECT_EQ(st.read, 21);
+  EXPECT_EQ(world().tweens().ActiveCount(), 3 * kMany + 3);
+}
+
+// An empty update callback is no callback.
+TEST_F(TweenTest, AnEmptyUpdateCallbackIsIgnored) {
+  GameObject* go = Make("a");
+  float last = -1;
+  Tween::Value(*go, 0, 1, 0.5f, [&](float v) {
+    last = v;
+  }).OnUpdate([](float) {
+    }).OnUpdate(nullptr);
+  StepSeconds(0.6);
+  EXPECT_EQ(last, 1.0f);
+}
+
 TEST_F(TweenTest, DelayedCallRunsOnceAfterItsDelay) {
   GameObject* go = Make("a");
   int calls = 0;

@@ -153,7 +153,11 @@ Tween& Tween::OnStart(std::function<void()> fn) {
 }
 Tween& Tween::OnUpdate(std::function<void(float)> fn) {
   if (auto* h = system_ ? system_->Get(handle_) : nullptr) {
-    h->flags |= TweenSystem::kHasUpdate;
+    if (fn) {
+      h->flags |= TweenSystem::kHasUpdate;
+    } else {
+      h->flags &= static_cast<uint8_t>(~TweenSystem::kHasUpdate);
+    }
     TweenSystem::MarkPlain(*h);
     system_->slots_[handle_.index].on_update = std::move(fn);
   }
@@ -184,6 +188,16 @@ TweenHandle TweenSystem::Allocate(Kind kind, ObjectHandle target, float duration
   } else {
     slot = static_cast<uint32_t>(slots_.size());
     slots_.emplace_back();
+  }
+  if (advancing_ && active_.size() == active_.capacity()) {
+    // Made by a callback the step runs from inside active_: growing it in
+    // place would free the entry (and the callable) that is running. Copy
+    // to a larger array instead; the old one goes when the step ends.
+    std::vector<Hot> larger;
+    larger.reserve(std::max<size_t>(64, active_.capacity() * 2));
+    for (const Hot& h : active_) larger.emplace_back(h);
+    retired_.push_back(std::move(active_));
+    active_ = std::move(larger);
   }
   Cold& c = slots_[slot];
   c.in_use = true;
@@ -420,6 +434,7 @@ void TweenSystem::Step(float dt, const std::function<bool(ObjectHandle)>* runs) 
     }
   }
   advancing_ = false;
+  retired_.clear();
   // Free finished tweens; keep the order of the rest. Nothing before
   // first_dead_ moves, so a frame without endings costs nothing here.
   if (first_dead_ >= active_.size()) {
