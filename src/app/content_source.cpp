@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/content/content_library.h"
+#include "engine/navigation/navigation.h"
 
 namespace reach::app {
 
@@ -32,6 +33,8 @@ std::optional<OpenedContent> OpenContent(const std::filesystem::path& dir, std::
       err << kReportPrefix << "error: can't open content in " << dir.string() << '\n';
     return std::nullopt;
   }
+  // Navigation meshes baked for this content ship beside it.
+  NavigationSystem::SetBakedDirectory(dir / "navmesh");
   OpenedContent opened;
   opened.scenes.build_list = library->buildList();
   opened.scenes.secrets = library->DeployValues();

@@ -1,18 +1,19 @@
 #include "support/game_level.h"
 
-#include <filesystem>
 #include <vector>
 
 #include "engine/core/settings_store.h"
 
 namespace reach::testing {
 
+std::filesystem::path GameLevelTest::ContentDir() {
+  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "content";
+}
+
 void GameLevelTest::LoadLevel(int chapter, int frames) {
   if (!library_) {
-    const auto content =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "content";
     std::vector<ContentError> errors;
-    library_ = ContentLibrary::Open(content, errors);
+    library_ = ContentLibrary::Open(ContentDir(), errors);
     ASSERT_TRUE(library_ && errors.empty()) << (errors.empty() ? "" : errors[0].ToString());
   }
   world_ = std::make_unique<World>();

@@ -3,6 +3,7 @@
 // fixture, and "MC_maps" loaded in a fresh world at a stored chapter, for
 // tests that check what the shipped level does.
 
+#include <filesystem>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@ class GameLevelTest : public ::testing::Test {
   // `frames` frames of 1/60 s.
   void LoadLevel(int chapter, int frames = 5);
   World& world() { return *world_; }
+  // The game's content folder in the source tree.
+  static std::filesystem::path ContentDir();
   GameObject* Find(const char* path) { return world_->FindByPath(path); }
 
   std::unique_ptr<ContentLibrary> library_;

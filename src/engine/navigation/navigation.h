@@ -119,6 +119,9 @@ class NavigationSystem final : public WorldSystem {
   // Also keeps built meshes in `directory` (created when missing), for later
   // runs; empty turns the disk cache off (the default). Process-wide.
   static void SetCacheDirectory(const std::filesystem::path& directory);
+  // Meshes baked ahead of play (scripts/bake-navmesh), read before the cache
+  // directory and never written; empty for none (the default). Process-wide.
+  static void SetBakedDirectory(const std::filesystem::path& directory);
   // Forgets the in-process cache (tests, benchmarks).
   static void ClearMemoryCache();
 

@@ -23,7 +23,10 @@ namespace {
 class NavigationTest : public PhysicsTest {
  protected:
   NavigationTest() { NavigationSystem::ClearMemoryCache(); }
-  ~NavigationTest() override { NavigationSystem::SetCacheDirectory({}); }
+  ~NavigationTest() override {
+    NavigationSystem::SetCacheDirectory({});
+    NavigationSystem::SetBakedDirectory({});
+  }
 
   NavigationSystem& nav() { return *world().GetSystem<NavigationSystem>(); }
 
@@ -424,6 +427,37 @@ TEST_F(NavigationTest, TheDiskCacheServesALaterRunAndSurvivesADamagedFile) {
   EXPECT_EQ(nav().stats().disk_hits, 1);
   EXPECT_EQ(nav().stats().builds, 2);
   EXPECT_EQ(nav().polygonCount(), polygons);
+}
+
+// Meshes baked with the content are read before the cache and never
+// written; a baked file of another input, or a damaged one, is no mesh.
+TEST_F(NavigationTest, ABakedMeshIsReadFirstAndNeverWritten) {
+  TempDir dir;
+  NavigationSystem::SetCacheDirectory(dir.path() / "bake");
+  Floor();
+  Box("wall", kWallCenter, kWallSize);
+  ASSERT_TRUE(nav().Build());  // the bake: a mesh in what becomes the baked folder
+  const int polygons = nav().polygonCount();
+
+  NavigationSystem::SetBakedDirectory(dir.path() / "bake");
+  NavigationSystem::SetCacheDirectory(dir.path() / "cache");
+  NavigationSystem::ClearMemoryCache();
+  ASSERT_TRUE(nav().Build());
+  EXPECT_EQ(nav().stats().disk_hits, 1);
+  EXPECT_EQ(nav().stats().builds, 1);
+  EXPECT_EQ(nav().polygonCount(), polygons);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "cache")) << "nothing written";
+
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "bake")) {
+    std::fstream file(entry.path(), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(200);
+    file.write("garbage!", 8);
+  }
+  NavigationSystem::ClearMemoryCache();
+  ASSERT_TRUE(nav().Build());
+  EXPECT_EQ(nav().stats().builds, 2) << "a damaged baked mesh is built again";
+  EXPECT_EQ(nav().polygonCount(), polygons);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "cache")) << "and kept in the cache";
 }
 
 using NavigationContentTest = content_test::ContentTest;

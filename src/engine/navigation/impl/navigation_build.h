@@ -35,6 +35,7 @@ void ClearCached();
 // The disk cache, when a directory is set. Reads check the stored key and a
 // checksum, so a damaged file is a miss, never a crash.
 void SetDiskCacheDirectory(const std::filesystem::path& directory);
+void SetBakedDirectory(const std::filesystem::path& directory);
 bool ReadDiskCache(uint64_t key, NavMeshData& out);
 void WriteDiskCache(uint64_t key, const NavMeshData& data);
 

@@ -1,5 +1,7 @@
 // Built navigation meshes kept by key: the last few in memory for the
-// process, and optionally one file per mesh in a cache directory.
+// process, and optionally one file per mesh in a cache directory. Meshes
+// baked ahead of play (shipped with the content) are read from a second,
+// read-only directory first.
 
 #include <algorithm>
 #include <cstdio>
@@ -35,6 +37,11 @@ std::filesystem::path& DiskDirectory() {
   return directory;
 }
 
+std::filesystem::path& BakedDirectory() {
+  static std::filesystem::path directory;
+  return directory;
+}
+
 struct FileHeader {
   char magic[8];
   uint64_t key;
@@ -48,10 +55,27 @@ uint64_t Checksum(const NavMeshData& data) {
   return h;
 }
 
-std::filesystem::path FileFor(uint64_t key) {
+std::filesystem::path FileFor(const std::filesystem::path& directory, uint64_t key) {
   char name[40];
   std::snprintf(name, sizeof name, "navmesh-%016llx.bin", static_cast<unsigned long long>(key));
-  return DiskDirectory() / name;
+  return directory / name;
+}
+
+// A file that is missing, of another key, cut short or corrupt reads as none.
+bool ReadFile(const std::filesystem::path& path, uint64_t key, NavMeshData& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  FileHeader header{};
+  if (!in.read(reinterpret_cast<char*>(&header), sizeof header)) return false;
+  if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.key != key ||
+      header.size == 0 || header.size > (1ull << 31))
+    return false;
+  NavMeshData data(header.size);
+  if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size())))
+    return false;
+  if (Checksum(data) != header.checksum) return false;
+  out = std::move(data);
+  return true;
 }
 
 }  // namespace
@@ -76,28 +100,18 @@ void ClearCached() { MemoryCache().clear(); }
 
 void SetDiskCacheDirectory(const std::filesystem::path& directory) { DiskDirectory() = directory; }
 
+void SetBakedDirectory(const std::filesystem::path& directory) { BakedDirectory() = directory; }
+
 bool ReadDiskCache(uint64_t key, NavMeshData& out) {
-  if (DiskDirectory().empty()) return false;
-  std::ifstream in(FileFor(key), std::ios::binary);
-  if (!in) return false;
-  FileHeader header{};
-  if (!in.read(reinterpret_cast<char*>(&header), sizeof header)) return false;
-  if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.key != key ||
-      header.size == 0 || header.size > (1ull << 31))
-    return false;
-  NavMeshData data(header.size);
-  if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size())))
-    return false;
-  if (Checksum(data) != header.checksum) return false;
-  out = std::move(data);
-  return true;
+  if (!BakedDirectory().empty() && ReadFile(FileFor(BakedDirectory(), key), key, out)) return true;
+  return !DiskDirectory().empty() && ReadFile(FileFor(DiskDirectory(), key), key, out);
 }
 
 void WriteDiskCache(uint64_t key, const NavMeshData& data) {
   if (DiskDirectory().empty() || data.empty()) return;
   std::error_code ec;
   std::filesystem::create_directories(DiskDirectory(), ec);
-  const std::filesystem::path target = FileFor(key);
+  const std::filesystem::path target = FileFor(DiskDirectory(), key);
   // Runs in parallel may write the same mesh: each through a file of its own.
   std::filesystem::path temp = target;
   temp += "." + std::to_string(getpid()) + ".tmp";

@@ -499,6 +499,10 @@ void NavigationSystem::SetCacheDirectory(const std::filesystem::path& directory)
   nav_detail::SetDiskCacheDirectory(directory);
 }
 
+void NavigationSystem::SetBakedDirectory(const std::filesystem::path& directory) {
+  nav_detail::SetBakedDirectory(directory);
+}
+
 void NavigationSystem::ClearMemoryCache() { nav_detail::ClearCached(); }
 
 // ---- agents ----
