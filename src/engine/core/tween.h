@@ -205,38 +205,8 @@ class TweenSystem {
       }
     }
     // Copied only when active_ grows during a step (Allocate).
-    Hot(const Hot& o)
-        : elapsed(o.elapsed),
-          inv_duration(o.inv_duration),
-          duration(o.duration),
-          delay_left(o.delay_left),
-          slot(o.slot),
-          kind(o.kind),
-          ease(o.ease),
-          flags(o.flags),
-          axis(o.axis) {
-      if (kind == Kind::Track) {
-        new (&track) TrackPart(o.track);
-      } else {
-        new (&value) ValuePart(o.value);
-      }
-    }
-    Hot(Hot&& o) noexcept
-        : elapsed(o.elapsed),
-          inv_duration(o.inv_duration),
-          duration(o.duration),
-          delay_left(o.delay_left),
-          slot(o.slot),
-          kind(o.kind),
-          ease(o.ease),
-          flags(o.flags),
-          axis(o.axis) {
-      if (kind == Kind::Track) {
-        new (&track) TrackPart(o.track);
-      } else {
-        new (&value) ValuePart(std::move(o.value));
-      }
-    }
+    Hot(const Hot& o) : Hot(o, o.value) {}
+    Hot(Hot&& o) noexcept : Hot(o, std::move(o.value)) {}
     Hot& operator=(Hot&& o) noexcept {
       if (this != &o) {
         this->~Hot();
@@ -246,6 +216,26 @@ class TweenSystem {
     }
     ~Hot() {
       if (kind != Kind::Track) value.~ValuePart();
+    }
+
+   private:
+    // `v` is `o.value` to copy or move; read only when `o` is not a track.
+    template <class V>
+    Hot(const Hot& o, V&& v)
+        : elapsed(o.elapsed),
+          inv_duration(o.inv_duration),
+          duration(o.duration),
+          delay_left(o.delay_left),
+          slot(o.slot),
+          kind(o.kind),
+          ease(o.ease),
+          flags(o.flags),
+          axis(o.axis) {
+      if (kind == Kind::Track) {
+        new (&track) TrackPart(o.track);
+      } else {
+        new (&value) ValuePart(std::forward<V>(v));
+      }
     }
   };
   // The rest, by slot; slots are stable while callbacks run.

@@ -43,6 +43,15 @@ class NavigationTest : public PhysicsTest {
     }
   }
 
+  // Overwrites a few bytes in the middle of each mesh file.
+  static void DamageFilesIn(const std::filesystem::path& dir) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      std::fstream file(entry.path(), std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(200);
+      file.write("garbage!", 8);
+    }
+  }
+
   static float Flat(const Vector3& a, const Vector3& b) {
     return glm::length(Vector3{a.x - b.x, 0, a.z - b.z});
   }
@@ -417,11 +426,7 @@ TEST_F(NavigationTest, TheDiskCacheServesALaterRunAndSurvivesADamagedFile) {
   EXPECT_EQ(nav().stats().builds, 1);
   EXPECT_EQ(nav().polygonCount(), polygons);
 
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "navmesh")) {
-    std::fstream file(entry.path(), std::ios::in | std::ios::out | std::ios::binary);
-    file.seekp(200);
-    file.write("garbage!", 8);
-  }
+  DamageFilesIn(dir.path() / "navmesh");
   NavigationSystem::ClearMemoryCache();
   ASSERT_TRUE(nav().Build());
   EXPECT_EQ(nav().stats().disk_hits, 1);
@@ -448,11 +453,7 @@ TEST_F(NavigationTest, ABakedMeshIsReadFirstAndNeverWritten) {
   EXPECT_EQ(nav().polygonCount(), polygons);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "cache")) << "nothing written";
 
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "bake")) {
-    std::fstream file(entry.path(), std::ios::in | std::ios::out | std::ios::binary);
-    file.seekp(200);
-    file.write("garbage!", 8);
-  }
+  DamageFilesIn(dir.path() / "bake");
   NavigationSystem::ClearMemoryCache();
   ASSERT_TRUE(nav().Build());
   EXPECT_EQ(nav().stats().builds, 2) << "a damaged baked mesh is built again";
